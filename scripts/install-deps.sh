@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, testing and running Tessival need.
+# Installs the Debian packages that building, testing, packaging and running Tessival
+# need, on Debian 12 and Debian 13 alike. Runs as root, or through sudo.
 # Idempotent: packages already present are skipped, and nothing is done when all are.
 set -euo pipefail
 
@@ -8,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlcipher-dev sqlcipher
   fonts-arphic-uming qt6-translations-l10n
-  desktop-file-utils
+  desktop-file-utils file
   xvfb xdotool openbox x11-apps x11-utils imagemagick
   poppler-utils cups printer-driver-cups-pdf
 )
@@ -24,6 +25,10 @@ done
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: not root and no sudo; as root run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   sudo="sudo"
 fi
 
