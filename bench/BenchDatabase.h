@@ -2,6 +2,7 @@
 
 // A scratch database of one generated table `t` for the grid benchmarks.
 
+#include "app/data/Cipher.h"
 #include "app/data/Connection.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ inline std::unique_ptr<Connection> makeBenchDatabase(
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_key(db, "bench", 5);
+    Cipher::applyKey(db, "bench", Cipher::Format::Pinned);
     const QByteArray create = QStringLiteral("create table t (%1)").arg(columns).toUtf8();
     sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr);
     const QByteArray fill = QStringLiteral(

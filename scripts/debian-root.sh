@@ -77,7 +77,10 @@ mount --bind -o ro /sys "$root/sys" 2>/dev/null && mounts+=("$root/sys") || true
 mkdir -p "$root/var/cache/apt/archives"
 mount --bind "$debs" "$root/var/cache/apt/archives" && mounts+=("$root/var/cache/apt/archives")
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-# Keep the fetched .deb files for the next run.
+# Packages installed in the root start no services (cups would), and the fetched .deb
+# files are kept for the next run.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
 echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/01keep-debs"
 
 mkdir -p "$root/src"

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher libssl-dev
   fonts-arphic-uming qt6-translations-l10n
   desktop-file-utils file
   xvfb xdotool openbox x11-apps x11-utils imagemagick

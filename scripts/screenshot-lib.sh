@@ -10,7 +10,7 @@ screenshot_start() {
   trap 'rc=$?; e2e_stop_app; e2e_stop_x; rm -rf "$work"; exit $rc' EXIT
   "$1/tessival-db" demo "$work/ortiwen.gdb" >/dev/null
   if [ "${2:-}" = customer ]; then
-    sqlcipher -cmd "PRAGMA key='qmzrvl';" "$work/ortiwen.gdb" \
+    sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" "$work/ortiwen.gdb" \
       "insert into KH values('张三', '北京市东城区', '010-12345678');" >/dev/null
   fi
   e2e_start_app "$1/tessival" "$work"

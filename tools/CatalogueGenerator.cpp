@@ -100,12 +100,13 @@ double money(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-const Frequency &frequencyNamed(const QString &name)
+// A pointer into the table, so that no reference outlives a temporary name.
+const Frequency *frequencyNamed(QStringView name)
 {
     for (const Frequency &f : frequencies)
-        if (name == QString::fromUtf16(f.name))
-            return f;
-    return frequencies[3];
+        if (name == QStringView(f.name))
+            return &f;
+    return &frequencies[3];
 }
 
 } // namespace
@@ -136,7 +137,7 @@ CatalogueGenerator::Record CatalogueGenerator::next(int pageIndex, int n)
     constexpr int famousCount = int(sizeof famous / sizeof famous[0]);
     if (pageIndex == 0 && n < famousCount) {
         const Famous &f = famous[n];
-        const Frequency &freq = frequencyNamed(QString::fromUtf16(f.frequency));
+        const Frequency &freq = *frequencyNamed(QStringView(f.frequency));
         r.code = QString::fromUtf16(f.code);
         r.name = QString::fromUtf16(f.name);
         r.place = QString::fromUtf16(f.place);
@@ -175,7 +176,7 @@ CatalogueGenerator::Record CatalogueGenerator::next(int pageIndex, int n)
                                     : QStringLiteral("ZB%1").arg(1001 + n);
         }
     }
-    const Frequency &freq = frequencyNamed(r.frequency);
+    const Frequency &freq = *frequencyNamed(r.frequency);
     r.yearPrice = money(r.unitPrice * freq.issuesPerMonth * 12);
     r.monthPrice = money(r.yearPrice / 12);
     if (pageIndex != 0)

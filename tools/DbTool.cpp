@@ -1,5 +1,6 @@
 #include "tools/DbTool.h"
 
+#include "app/data/Cipher.h"
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
 #include "app/data/Schema.h"
@@ -400,7 +401,7 @@ void createDatabase(const QString &path)
         != SQLITE_OK)
         failed(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
     const QByteArray key = QString::fromUtf16(Tables::Password).toUtf8();
-    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+    if (Cipher::applyKey(db, key, Cipher::Format::Pinned) != SQLITE_OK)
         failed(QString::fromUtf8(sqlite3_errmsg(db)));
     const QString script = QStringLiteral("BEGIN;") + Schema::createStatements().join(u';')
         + QStringLiteral(";COMMIT;");

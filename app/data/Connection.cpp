@@ -1,5 +1,6 @@
 #include "app/data/Connection.h"
 
+#include "app/data/Cipher.h"
 #include "app/data/DatabaseError.h"
 
 #include <QFileInfo>
@@ -137,21 +138,31 @@ void Connection::open()
             QStringLiteral("打开数据库失败（%1）：file is not a database (zero length)").arg(path));
 
     const QByteArray file = path.toUtf8();
-    // Read-write only: a missing file is an error, never a new empty database.
-    int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK)
-        fail(QStringLiteral("打开数据库失败"), engineMessage(m_db));
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
-
     const QByteArray key = password.toUtf8();
-    if (!key.isEmpty()) {
-        rc = sqlite3_key(m_db, key.constData(), int(key.size()));
+    // Read-write only: a missing file is an error, never a new empty database.
+    auto openWith = [&](Cipher::Format format) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("打开数据库失败"), engineMessage(m_db));
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 2000);
+        rc = Cipher::applyKey(m_db, key, format);
         if (rc != SQLITE_OK)
             fail(QStringLiteral("设置数据库密码失败"), engineMessage(m_db));
+        // A wrong key or a foreign file only shows at the first read.
+        return sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    };
+    int rc = openWith(Cipher::Format::Pinned);
+    if (rc == SQLITE_NOTADB && !key.isEmpty() && Cipher::libraryMajorVersion() >= 4) {
+        // A file in SQLCipher 4's own format (made by its shell, say) is read and
+        // written in that format; it is never converted behind the user's back.
+        const QString pinnedMessage = engineMessage(m_db);
+        if (openWith(Cipher::Format::LibraryDefault) != SQLITE_OK)
+            fail(QStringLiteral("打开数据库失败"), pinnedMessage);
+        return;
     }
-    // A wrong key or a foreign file only shows at the first read.
-    rc = sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(QStringLiteral("打开数据库失败"), engineMessage(m_db));
 }

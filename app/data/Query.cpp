@@ -132,7 +132,9 @@ void bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 }
 
 // Whether the engine returns the statement's rows in rowid order: a plain scan of the
-// table, or an index searched for one value (equal keys sit in rowid order).
+// table, or an index searched for one value (equal keys sit in rowid order). Engines
+// word the plan differently (SQLite 3.15 writes "SCAN TABLE t", 3.46 "SCAN t"), so
+// the word "TABLE" is optional.
 bool scansInRowidOrder(sqlite3 *db, const QByteArray &statement)
 {
     Statement st;
@@ -140,7 +142,7 @@ bool scansInRowidOrder(sqlite3 *db, const QByteArray &statement)
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st.handle, nullptr) != SQLITE_OK)
         return false;
     static const QRegularExpression inRowidOrder(QStringLiteral(
-        R"(^(SCAN TABLE [^ ]+|SEARCH TABLE [^ ]+ USING (COVERING )?INDEX [^ ]+ \([^=()<>]+=\?\))$)"));
+        R"(^(SCAN (TABLE )?[^ ]+|SEARCH (TABLE )?[^ ]+ USING (COVERING )?INDEX [^ ]+ \([^=()<>]+=\?\))$)"));
     int steps = 0;
     while (sqlite3_step(st.handle) == SQLITE_ROW) {
         const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(st.handle, 3));

@@ -111,7 +111,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("ortiwen.gdb"));
         QFile::remove(m_path);
-        DbTool::createDatabase(m_path);
+        // Every case starts from a copy of one new file: the key is derived once.
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh-template.gdb"));
+        if (!QFile::exists(fresh))
+            DbTool::createDatabase(fresh);
+        QVERIFY(QFile::copy(fresh, m_path));
         fillOrders();
         m_db = std::make_unique<Connection>();
         m_db->setConnectionString(Tables::connectionText(m_dir.path()));

@@ -17,27 +17,29 @@ e2e_start_x() {
   if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "SKIP: Xvfb or xdotool is not installed"; return 1
   fi
-  local n
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X${n}-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    E2E_XPID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && break
-      xdotool getmouselocation >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    if kill -0 "$E2E_XPID" 2>/dev/null; then
-      if command -v openbox >/dev/null; then
-        openbox >/dev/null 2>&1 &
-        E2E_WMPID=$!
-        sleep 0.5
-      fi
-      return 0
-    fi
+  # Xvfb picks a free display itself and writes its number once it accepts clients:
+  # tests run side by side never race for the same one.
+  local numfile n=""
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  E2E_XPID=$!
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$numfile")
+    [ -n "$n" ] && break
+    kill -0 "$E2E_XPID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "SKIP: no X server could be started"; return 1
+  rm -f "$numfile"
+  if [ -z "$n" ]; then
+    echo "SKIP: no X server could be started"; return 1
+  fi
+  export DISPLAY=":$n"
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    E2E_WMPID=$!
+    sleep 0.5
+  fi
+  return 0
 }
 
 e2e_stop_x() {

@@ -18,7 +18,7 @@ db="$work/ortiwen.gdb"
 "$tool" create "$db" >/dev/null || fail "tool create failed"
 "$tool" demo "$db" >/dev/null || fail "tool demo failed"
 
-read_sql() { sqlcipher -cmd "PRAGMA key='qmzrvl';" -separator '|' "$db" "$1" | grep -v '^ok$'; }
+read_sql() { sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" -separator '|' "$db" "$1" | grep -v '^ok$'; }
 
 first=$(read_sql "select 报刊代号, 报刊名称, 全年价 from POST order by rowid limit 1;")
 code=$(echo "$first" | cut -d'|' -f1)

@@ -3,9 +3,11 @@
 // A throw-away encrypted database for the grid tests: one table created with the
 // declared types the test asks for, filled by SQL, read through a Query.
 
+#include "app/data/Cipher.h"
 #include "app/data/Connection.h"
 #include "app/data/Query.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -18,16 +20,9 @@ public:
     {
         QVERIFY2(m_dir.isValid(), "temporary directory");
         const QString path = m_dir.filePath(QStringLiteral("grid.gdb"));
-        sqlite3 *db = nullptr;
-        const QByteArray file = path.toUtf8();
-        const QByteArray key("gridtest");
-        QCOMPARE(sqlite3_open_v2(
-                     file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-            SQLITE_OK);
-        QCOMPARE(sqlite3_key(db, key.constData(), int(key.size())), SQLITE_OK);
-        QCOMPARE(
-            sqlite3_exec(db, "create table seed(x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        // A copy of one keyed file per test program: the copies share its salt, so the
+        // key is derived once.
+        QVERIFY(QFile::copy(seedFile(), path));
         m_connection.setConnectionString(
             QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=gridtest").arg(path));
         m_connection.open();
@@ -51,6 +46,22 @@ public:
     }
 
 private:
+    static QString seedFile()
+    {
+        static QTemporaryDir dir;
+        static const QString path = [] {
+            const QString p = dir.filePath(QStringLiteral("seed.gdb"));
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(p.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                nullptr);
+            Cipher::applyKey(db, "gridtest", Cipher::Format::Pinned);
+            sqlite3_exec(db, "create table seed(x INTEGER)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return p;
+        }();
+        return path;
+    }
+
     QTemporaryDir m_dir;
     Connection m_connection;
     bool m_ok = false;

@@ -97,7 +97,7 @@ private slots:
             { dialog.TopEdit, dialog.BottomEdit, dialog.LeftEdit, dialog.RightEdit })
             e->setText(QStringLiteral("10"));
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.LeftEdit->setFocus();
         dialog.LeftEdit->setText(text);

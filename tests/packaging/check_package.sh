@@ -55,17 +55,17 @@ mkdir -p "$home"
 E2E_APPPID=$!
 e2e_wait_window "Tessival" || { cat "$work/app.log"; fail "the installed program did not show its window"; }
 [ -s "$home/Tessival/ortiwen.gdb" ] || fail "the launcher made no database in ~/Tessival"
-rows=$(sqlcipher -cmd "PRAGMA key='qmzrvl';" "$home/Tessival/ortiwen.gdb" "select count(*) from POST;" | grep -v '^ok$')
+rows=$(sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" "$home/Tessival/ortiwen.gdb" "select count(*) from POST;" | grep -v '^ok$')
 [ "${rows:-0}" -gt 0 ] || fail "the launcher's database has no catalogue"
 e2e_stop_app
 
 # A second start keeps the database the user has (here: one order line added).
-sqlcipher -cmd "PRAGMA key='qmzrvl';" "$home/Tessival/ortiwen.gdb" \
+sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" "$home/Tessival/ortiwen.gdb" \
   "insert into tOrder(报刊代号, 报刊类型) values('x-1', 0);" >/dev/null
 ( cd "$home" && exec env "${E2E_NO_LOCALE[@]}" HOME="$home" QT_QPA_PLATFORM=xcb \
     "$root/usr/bin/$exec_line" >"$work/app2.log" 2>&1 ) &
 E2E_APPPID=$!
 e2e_wait_window "Tessival" || fail "the second start did not show the window"
-kept=$(sqlcipher -cmd "PRAGMA key='qmzrvl';" "$home/Tessival/ortiwen.gdb" "select count(*) from tOrder;" | grep -v '^ok$')
+kept=$(sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" "$home/Tessival/ortiwen.gdb" "select count(*) from tOrder;" | grep -v '^ok$')
 [ "$kept" = 1 ] || fail "the second start did not keep the user's database"
 echo "OK"

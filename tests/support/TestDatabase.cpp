@@ -5,6 +5,7 @@
 #include "tools/DbTool.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 QString quote(const QString &text)
@@ -20,11 +21,27 @@ const char *tableOf(int page)
 }
 }
 
+namespace {
+// One empty database made by the tool per test program; every TestDatabase is a copy
+// of it. A copy keeps the file's salt, so its key is derived once, not per case.
+QString emptyDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = QDir(dir.path()).filePath(QStringLiteral("empty.gdb"));
+        DbTool::createDatabase(p);
+        return p;
+    }();
+    return path;
+}
+}
+
 TestDatabase::TestDatabase(const QString &folder) : m_folder(folder)
 {
     if (!folder.isEmpty())
         QDir(m_dir.path()).mkdir(folder);
-    DbTool::createDatabase(path());
+    if (!QFile::copy(emptyDatabase(), path()))
+        qFatal("TestDatabase: cannot copy the empty database to %s", qPrintable(path()));
 }
 
 QString TestDatabase::dir() const

@@ -89,10 +89,19 @@ class TestDbTool : public QObject
     QTemporaryDir m_dir;
     int m_files = 0;
 
+    QString m_empty;
+
+    // A copy of one database the tool made: a copy keeps the salt, so the key is
+    // derived once for the whole program (the tests of `create` make their own).
     QString newDatabase()
     {
+        if (m_empty.isEmpty()) {
+            m_empty = m_dir.filePath(QStringLiteral("empty.gdb"));
+            DbTool::createDatabase(m_empty);
+        }
         const QString path = m_dir.filePath(QStringLiteral("db%1.gdb").arg(++m_files));
-        DbTool::createDatabase(path);
+        if (!QFile::copy(m_empty, path))
+            qFatal("cannot copy %s", qPrintable(m_empty));
         return path;
     }
 
