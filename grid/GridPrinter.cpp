@@ -848,11 +848,16 @@ void TGridPrinter::RenderTo(TVirtualPrinter *printer)
     if (!printer || !canRun())
         return;
     m_running = true;
+    emit runningChanged(true);
     struct Reset
     {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset { m_running };
+        TGridPrinter &owner;
+        ~Reset()
+        {
+            owner.m_running = false;
+            emit owner.runningChanged(false);
+        }
+    } reset { *this };
     Run run(*this, printer);
     run.execute();
 }
