@@ -141,6 +141,11 @@ void tst_Print::printerSettings()
     QCOMPARE(p->Page.TopMargin, qint64(20000));
     QCOMPARE(p->PrintFontName, QString());
 
+    // Margins that leave no paper to print on are refused like a text.
+    f.dialogs.onModal = answer("1e300", true, IdOk);
+    QVERIFY(!p->EditPageSetup());
+    QCOMPARE(p->Page.TopMargin, qint64(20000));
+
     f.dialogs.onModal = answer("1.23456", true, IdOk);
     QVERIFY(p->EditPageSetup());
     QCOMPARE(p->Page.TopMargin, qint64(12346));
@@ -148,7 +153,7 @@ void tst_Print::printerSettings()
     QCOMPARE(p->Options, gpColored | gpFitGridToPageWidth | gpFitByColWidths);
     QCOMPARE(p->PrintFontName, QStringLiteral("SimSun"));
     // The dialog shows the margins in general number format.
-    QCOMPARE(shown, (QStringList { "2/2", "2/2", "2/2" }));
+    QCOMPARE(shown, (QStringList { "2/2", "2/2", "2/2", "2/2" }));
 }
 
 namespace {
