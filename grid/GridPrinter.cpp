@@ -887,6 +887,12 @@ void TGridPrinter::ShowPreview()
         };
     }
     preview->setPageSetupHandler(std::move(pageSetup));
+    // Another printer or paper chosen when printing from the preview: the list is
+    // laid out again on it before anything is printed.
+    preview->setSetupChangedHandler([self] {
+        if (self)
+            self->ShowPreview();
+    });
     preview->setGridPrinter(this);
     RenderTo(preview);
 }
