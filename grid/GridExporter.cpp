@@ -199,8 +199,8 @@ void TGridExporter::WriteGridToFile(const QString &fileName, bool exportAll)
     }
     // A name longer than the folder allows would fail only at the final rename, after
     // the whole export, and read as a write error: say so before writing anything.
-    const long nameMax = ::pathconf(QFile::encodeName(target.absolutePath()).constData(),
-        _PC_NAME_MAX);
+    const long nameMax
+        = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
     if (QFile::encodeName(target.fileName()).size() > (nameMax > 0 ? nameMax : 255))
         throw cannotCreate(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
     // The bytes go to a temporary file beside the target, which replaces the older

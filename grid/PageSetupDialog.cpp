@@ -119,9 +119,9 @@ bool TPageSetupDialog::marginAcceptable(const QLineEdit *edit, double *value) co
         if (std::fabs(v) >= paper)
             return false;
         const QLineEdit *opposite = edit == LeftEdit ? RightEdit
-            : edit == RightEdit                       ? LeftEdit
-            : edit == TopEdit                         ? BottomEdit
-                                                      : TopEdit;
+            : edit == RightEdit                      ? LeftEdit
+            : edit == TopEdit                        ? BottomEdit
+                                                     : TopEdit;
         double other = 0;
         if (marginValue(opposite, &other) && v + other >= paper)
             return false;

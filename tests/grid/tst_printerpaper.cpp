@@ -53,9 +53,8 @@ QByteArray ppdWithDefault(const QByteArray &paper)
         return {};
     QByteArray out;
     for (QByteArray line : f.readAll().split('\n')) {
-        for (const char *key :
-            { "*DefaultPageSize:", "*DefaultPageRegion:", "*DefaultImageableArea:",
-                "*DefaultPaperDimension:" })
+        for (const char *key : { "*DefaultPageSize:", "*DefaultPageRegion:",
+                 "*DefaultImageableArea:", "*DefaultPaperDimension:" })
             if (line.startsWith(key))
                 line = QByteArray(key) + ' ' + paper;
         out += line + '\n';
@@ -86,8 +85,8 @@ bool accepts(const QString &path)
 int lowestInk(TPrinterPreview *preview, int sheet)
 {
     const int scale = 4;
-    QImage image(preview->PaperWidth() / scale, preview->PaperHeight() / scale,
-        QImage::Format_RGB32);
+    QImage image(
+        preview->PaperWidth() / scale, preview->PaperHeight() / scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.scale(1.0 / scale, 1.0 / scale);
@@ -134,8 +133,8 @@ void TestPrinterPaper::initTestCase()
             + "</Printer>\n");
 
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    m_cupsd.start(cupsd,
-        { "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf" });
+    m_cupsd.start(
+        cupsd, { "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf" });
     if (!m_cupsd.waitForStarted(5000))
         QSKIP("cupsd could not be started");
     bool listening = false;
@@ -217,7 +216,8 @@ void TestPrinterPaper::printDialogPaperLaysOutAgain()
         device->setPageSize(QPageSize(QPageSize::A5));
         device->setOutputFileName(pdf);
     };
-    auto *form = qobject_cast<TPreviewForm *>(dynamic_cast<TPreviewBox *>(preview->View())->window());
+    auto *form
+        = qobject_cast<TPreviewForm *>(dynamic_cast<TPreviewBox *>(preview->View())->window());
     QVERIFY(form);
     form->tbtPrint->click();
     QCOMPARE(dialogs.printRequests.size(), 1);

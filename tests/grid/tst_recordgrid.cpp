@@ -339,8 +339,8 @@ void TestRecordGrid::footerTooWideIsElided()
     QRect wideArea, narrowArea;
     const QImage wide = shown(200, &wideArea);
     const QImage narrow = shown(60, &narrowArea);
-    QVERIFY(QFontMetrics(fx.grid.footerFont()).horizontalAdvance("150045.775")
-        > narrowArea.width());
+    QVERIFY(
+        QFontMetrics(fx.grid.footerFont()).horizontalAdvance("150045.775") > narrowArea.width());
 
     int ink = 0;
     for (int x = narrowArea.left(); x <= narrowArea.right(); ++x)
@@ -442,7 +442,7 @@ void TestRecordGrid::partsGoWhileTheGridIsWhole()
     watch(grid->model(), "model");
     watch(grid->footerWidget(), "footer");
     fx.reset();
-    QCOMPARE(whole, (QStringList{"view", "model", "footer"}));
+    QCOMPARE(whole, (QStringList { "view", "model", "footer" }));
 }
 
 void TestRecordGrid::columnsForAllFields()
