@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +166,7 @@ TfMain::TfMain(QWidget *parent) : QMainWindow(parent), adoDb(std::make_unique<Co
     connectCommand(GlgBtn4, &TfMain::GlgBtn4Click);
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this] { runGuarded(this, [this] { PageControl1Change(); }); });
+    connect(OrderPrinter, &TGridPrinter::runningChanged, this, &TfMain::printRunChanged);
 
     FormCreate();
 }
@@ -375,8 +377,30 @@ void TfMain::SelectPage(int pageIndex)
     searchPage(pageIndex);
 }
 
+bool TfMain::printRunning() const
+{
+    return OrderPrinter->isPrinting();
+}
+
+void TfMain::printRunChanged(bool running)
+{
+    if (running)
+        m_printPage = activePage();
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             GlgBtn1, GlgBtn2, GlgBtn3, GlgBtn7, GlgBtn5, GlgBtn4, OrderGrid })
+        w->setEnabled(!running);
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabEnabled(i, !running || i == m_printPage);
+}
+
 void TfMain::PageControl1Change()
 {
+    if (printRunning() && activePage() != m_printPage) {
+        // Switched by the program: the run goes on with the page it began with.
+        const QSignalBlocker blocker(PageControl1);
+        PageControl1->setCurrentIndex(m_printPage);
+        return;
+    }
     SelectPage(activePage());
     GridSetup::activateTotals(OrderGrid);
 }
@@ -391,6 +415,8 @@ bool TfMain::ask(const QString &question)
 
 void TfMain::GlgBtn1Click()
 {
+    if (printRunning())
+        return;
     using namespace Tables::F;
     const int pageIndex = activePage();
     Query *q = pageQuery(pageIndex);
@@ -455,6 +481,8 @@ void TfMain::assignOrderTerms(const QDate &today)
 
 void TfMain::GlgBtn3Click()
 {
+    if (printRunning())
+        return;
     using namespace Tables::F;
     if (!qOrder->isActive() || qOrder->recordCount() == 0)
         return;
@@ -488,6 +516,8 @@ void TfMain::GlgBtn3Click()
 
 void TfMain::GlgBtn2Click()
 {
+    if (printRunning())
+        return;
     if (!qOrder->isActive() || qOrder->recordCount() == 0)
         return;
     if (!ask(QStringLiteral("温馨提示：真的要删除此报刊吗？")))
@@ -498,6 +528,8 @@ void TfMain::GlgBtn2Click()
 
 void TfMain::GlgBtn7Click()
 {
+    if (printRunning())
+        return;
     if (!ask(QStringLiteral("温馨提示：真的要清空订阅资料吗？")))
         return;
     if (!qOrder->isActive())
@@ -544,6 +576,8 @@ void TfMain::GlgBtn10Click()
 
 void TfMain::GlgBtn5Click()
 {
+    if (printRunning())
+        return;
     using namespace Tables::F;
     if (!outputReady())
         return;
@@ -593,6 +627,8 @@ QString TfMain::PageLabel() const
 
 void TfMain::GlgBtn4Click()
 {
+    if (printRunning())
+        return;
     if (!outputReady())
         return;
     DialogService::SaveRequest request;

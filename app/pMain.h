@@ -109,8 +109,14 @@ private:
     // a stored customer (asking for one when there is none). False: stop.
     bool outputReady();
     void connectCommand(TGlgBtn *button, void (TfMain::*handler)());
+    // A print run walks the order list and lets window messages through while it
+    // draws; the commands that change that list, move its current line or switch
+    // the page wait until it has ended.
+    bool printRunning() const;
+    void printRunChanged(bool running);
 
     SearchBar m_bars[3];
+    int m_printPage = 0; // the page a print run is drawing
     bool m_shown = false;
     bool m_startupFailed = false;
 };

@@ -473,7 +473,11 @@ char16_t TEditN::FilterKey(char16_t key)
 void TEditN::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_entered)
+    // Coming back from a message box or menu continues the entry that was paused;
+    // every other arrival of the focus is a new entry with its own saved text, even
+    // if the last one never saw its exit.
+    const Qt::FocusReason reason = event->reason();
+    if (!m_entered || (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason))
         DoEnter();
 }
 
@@ -566,6 +570,13 @@ void TEditN::leaveEvent(QEvent *event)
 void TEditN::hideEvent(QHideEvent *event)
 {
     CancelOwnHint();
+    // A window closed by its close button or Alt+F4 takes the focus away only by
+    // deactivation, which is no exit above. Left entered, the box would come back
+    // drawn focused, skip its next entry and keep the text of this use for Esc; so a
+    // box whose window hides leaves here. Minimising hides spontaneously: that is
+    // only a pause, like a message box.
+    if (m_entered && !event->spontaneous())
+        DoExit();
     QLineEdit::hideEvent(event);
 }
 

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +197,12 @@ void TGridExporter::WriteGridToFile(const QString &fileName, bool exportAll)
             throw FileError(QStringLiteral("Stream write error"));
         return;
     }
+    // A name longer than the folder allows would fail only at the final rename, after
+    // the whole export, and read as a write error: say so before writing anything.
+    const long nameMax
+        = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
+    if (QFile::encodeName(target.fileName()).size() > (nameMax > 0 ? nameMax : 255))
+        throw cannotCreate(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
     // The bytes go to a temporary file beside the target, which replaces the older
     // file only once the export has completed; a failure leaves that file as it was
     // and the temporary one is removed.

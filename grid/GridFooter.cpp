@@ -64,8 +64,10 @@ void TGridFooter::paintEvent(QPaintEvent *)
             p.setFont(footer->font());
             p.setPen(palette().windowText().color());
             QString text = m_grid->footerValueText(r, column);
-            if (footer->endEllipsis())
-                text = p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+            // A text wider than its cell ends in an ellipsis, as the data cells do,
+            // whatever the footer's own setting: cut off at its start by the right
+            // alignment, a total would read as another number.
+            text = p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
             const Qt::Alignment horizontal = footer->alignment() & Qt::AlignHorizontal_Mask;
             p.drawText(textRect, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), text);
             p.setPen(lineColor);

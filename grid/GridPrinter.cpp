@@ -74,6 +74,15 @@ public:
 
 const QString PagesMacro = QStringLiteral("&[Pages]");
 
+// The page-setup dialog judges the margins against the paper the list is laid out
+// on, in the unit of the margins.
+void showPaper(TPageSetupDialog *d, const TVirtualPrinter *printer, TMeasureUnits units)
+{
+    const double perInch = units == MM ? 2.54 : 1.0;
+    d->PaperWidth = double(printer->PaperWidth()) / qMax(1, printer->ResolutionX()) * perInch;
+    d->PaperHeight = double(printer->PaperHeight()) / qMax(1, printer->ResolutionY()) * perInch;
+}
+
 bool mentionsPages(const TPageColontitle &c)
 {
     for (const QStringList *list : { &c.LeftText, &c.CenterText, &c.RightText })
@@ -848,11 +857,16 @@ void TGridPrinter::RenderTo(TVirtualPrinter *printer)
     if (!printer || !canRun())
         return;
     m_running = true;
+    emit runningChanged(true);
     struct Reset
     {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset { m_running };
+        TGridPrinter &owner;
+        ~Reset()
+        {
+            owner.m_running = false;
+            emit owner.runningChanged(false);
+        }
+    } reset { *this };
     Run run(*this, printer);
     run.execute();
 }
@@ -873,6 +887,12 @@ void TGridPrinter::ShowPreview()
         };
     }
     preview->setPageSetupHandler(std::move(pageSetup));
+    // Another printer or paper chosen when printing from the preview: the list is
+    // laid out again on it before anything is printed.
+    preview->setSetupChangedHandler([self] {
+        if (self)
+            self->ShowPreview();
+    });
     preview->setGridPrinter(this);
     RenderTo(preview);
 }
@@ -894,11 +914,14 @@ bool TGridPrinter::EditPageSetup()
             if (setup.paper.isValid())
                 preview->SetPaperSize(setup.paper);
             preview->SetPaperOrientation(setup.orientation);
+            showPaper(d, preview, m_units);
             m_printerChanged = true;
         };
     }
     TPageSetupDialog *d = m_setupDialog.get();
-    d->PrinterSetup->setEnabled(PreviewPrinter()->HasPrinter());
+    TPrinterPreview *preview = PreviewPrinter();
+    d->PrinterSetup->setEnabled(preview->HasPrinter());
+    showPaper(d, preview, m_units);
     m_printerChanged = false;
     const std::pair<QLineEdit *, qint64 *> margins[] = {
         { d->TopEdit, &Page.TopMargin },
@@ -919,11 +942,11 @@ bool TGridPrinter::EditPageSetup()
     if (DialogService::instance()->execModal(d) != IdOk)
         return m_printerChanged;
 
-    // Nothing changes unless every margin is a number.
+    // Nothing changes unless every margin is a number that leaves room on the paper.
     qint64 values[4];
     for (int i = 0; i < 4; ++i) {
         double v = 0;
-        if (!TPageSetupDialog::marginValue(margins[i].first, &v))
+        if (!d->marginAcceptable(margins[i].first, &v))
             return m_printerChanged;
         values[i] = FixedPoint::fromDouble(v);
     }

@@ -114,6 +114,11 @@ public:
 
     bool isPrinting() const { return m_running; }
 
+signals:
+    // A run began (true) or ended (false). A run lets window messages through, so
+    // whoever offers commands on the grid's data holds them back meanwhile.
+    void runningChanged(bool running);
+
 private:
     class Run;
     bool canRun() const;

@@ -1,5 +1,6 @@
 #include "grid/NumberFormat.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -87,10 +88,43 @@ Layout parse(const QString &section)
     return l;
 }
 
+// The magnitude with the given number of decimals, as "123.45". It rounds the
+// decimal the user would have written, the shortest text that reads back as the same
+// double, halves away from zero: 27.775 is stored a little below the half and still
+// gives 27.78, as the footer's sum of such amounts does.
 QString roundedDigits(double magnitude, int decimals)
 {
-    // QString::number gives the correctly rounded decimal of the binary value.
-    return QString::number(magnitude, 'f', decimals);
+    const QString shortest = QString::number(magnitude, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = shortest.indexOf(u'e');
+    QString digits = shortest.left(e);
+    digits.remove(u'.');
+    const int exponent = shortest.mid(e + 1).toInt();
+    // The value is 0.<digits> x 10^point.
+    int point = exponent + 1;
+    if (point < 0) {
+        digits.prepend(QString(-point, u'0'));
+        point = 0;
+    }
+    const int keep = point + qMax(0, decimals);
+    if (digits.size() < keep + 1)
+        digits.append(QString(keep + 1 - digits.size(), u'0'));
+    const bool up = digits.at(keep) >= u'5';
+    digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && digits.at(i) == u'9'; --i)
+            digits[i] = u'0';
+        if (i >= 0) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        } else {
+            digits.prepend(u'1');
+            ++point;
+        }
+    }
+    QString out = point > 0 ? digits.left(point) : QStringLiteral("0");
+    if (decimals > 0)
+        out += u'.' + digits.mid(point);
+    return out;
 }
 
 } // namespace

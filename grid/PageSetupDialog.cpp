@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 TPageSetupDialog::TPageSetupDialog(QWidget *parent)
     : QDialog(parent)
@@ -98,14 +99,41 @@ bool TPageSetupDialog::marginValue(const QLineEdit *edit, double *value)
     double v = QLocale::system().toDouble(text, &ok);
     if (!ok)
         v = QLocale::c().toDouble(text, &ok);
+    // "inf" and "nan" read as numbers, but no sheet can be laid out with them.
+    ok = ok && std::isfinite(v);
     if (ok && value)
         *value = v;
     return ok;
 }
 
+bool TPageSetupDialog::marginAcceptable(const QLineEdit *edit, double *value) const
+{
+    double v = 0;
+    if (!marginValue(edit, &v))
+        return false;
+    const bool across = edit == LeftEdit || edit == RightEdit;
+    const double paper = across ? PaperWidth : PaperHeight;
+    if (paper > 0) {
+        // Margins count from the paper's edges: together they must leave a strip of
+        // paper to print on, and no single one may reach past the paper.
+        if (std::fabs(v) >= paper)
+            return false;
+        const QLineEdit *opposite = edit == LeftEdit ? RightEdit
+            : edit == RightEdit                      ? LeftEdit
+            : edit == TopEdit                        ? BottomEdit
+                                                     : TopEdit;
+        double other = 0;
+        if (marginValue(opposite, &other) && v + other >= paper)
+            return false;
+    }
+    if (value)
+        *value = v;
+    return true;
+}
+
 bool TPageSetupDialog::checkMargin(QLineEdit *edit)
 {
-    if (marginValue(edit, nullptr))
+    if (marginAcceptable(edit, nullptr))
         return true;
     m_checking = true;
     DialogService::instance()->messageBox(this,

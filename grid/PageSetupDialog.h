@@ -29,8 +29,16 @@ public:
     // enables the button when printers are installed.
     std::function<void()> OnPrinterSetup;
 
-    // The number in a margin edit; false when the text is not one.
+    // The number in a margin edit; false when the text is not a finite number.
     static bool marginValue(const QLineEdit *edit, double *value);
+    // The margin in the edit when it is a number that leaves room on the paper with
+    // the opposite margin; false otherwise.
+    bool marginAcceptable(const QLineEdit *edit, double *value) const;
+
+    // The paper's width and height in the unit of the margins; 0 when not known,
+    // and then only the numbers are checked.
+    double PaperWidth = 0;
+    double PaperHeight = 0;
 
     void accept() override;
 

@@ -491,6 +491,15 @@ void TPreviewBox::RunPageSetup()
     }
 }
 
+void TPreviewBox::RedrawForDevice()
+{
+    // The handler draws the list again, which hands new handlers over: call a copy.
+    if (m_setupChanged) {
+        auto handler = m_setupChanged;
+        handler();
+    }
+}
+
 void TPreviewBox::PrintSheets(QPrinter *device, int from, int to)
 {
     from = qMax(1, from);
@@ -812,15 +821,27 @@ void TPreviewForm::tbtPrintClick()
 {
     runGuarded(this, [this] {
         TPrinterPreview *printer = m_box->Printer();
-        const int count = m_box->SheetCount();
+        int count = m_box->SheetCount();
         if (count <= 0 || printer->IsPrinting() || !printer->HasPrinter())
             return;
         int from = 1;
         int to = count;
-        if (!DialogService::instance()->printDialog(
-                this, printer->PrintDevice(), 1, count, &from, &to))
+        QPrinter *device = printer->PrintDevice();
+        const QString printerBefore = device->printerName();
+        const QPageLayout paperBefore = device->pageLayout();
+        if (!DialogService::instance()->printDialog(this, device, 1, count, &from, &to))
             return;
-        m_box->PrintSheets(printer->PrintDevice(), qBound(1, from, count), qBound(1, to, count));
+        if (device->printerName() != printerBefore
+            || !device->pageLayout().pageSize().isEquivalentTo(paperBefore.pageSize())
+            || device->pageLayout().orientation() != paperBefore.orientation()) {
+            // The sheets were laid out for the other paper: lay them out again first.
+            printer->DeviceSettingsChanged();
+            m_box->RedrawForDevice();
+            count = m_box->SheetCount();
+            if (count <= 0 || printer->IsPrinting())
+                return;
+        }
+        m_box->PrintSheets(device, qBound(1, from, count), qBound(1, to, count));
     });
 }
 

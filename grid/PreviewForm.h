@@ -63,6 +63,9 @@ public:
     bool HasPageSetup() const;
     void RunPageSetup();
     // Sends sheets from..to to the device, one device page each.
+    // Has whoever drew the sheets draw them again for the device's new printer or
+    // paper; nothing without a setup-changed handler.
+    void RedrawForDevice();
     void PrintSheets(QPrinter *device, int from, int to);
     // Writes every recorded sheet, in order, into a PDF file at the paper size it was
     // laid out on. The file appears only when it was written whole; an older file of

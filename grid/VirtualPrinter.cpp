@@ -27,6 +27,7 @@ TVirtualPrinter::TVirtualPrinter()
     if (index >= 0 && index < d->devices.size()) {
         d->printer->setPrinterName(d->devices.at(index));
         d->deviceIndex = index;
+        takePrinterPaper();
     } else {
         d->devices.clear();
         // No printer: a PDF device on A4 stands in, so that every query has an answer.
@@ -126,6 +127,24 @@ bool TVirtualPrinter::HasPrinter() const
 
 void TVirtualPrinter::DeviceChanged() { }
 
+void TVirtualPrinter::takePrinterPaper()
+{
+    // A printer keeps the paper of the one before it (A4 at first) as long as it
+    // knows that size; the list must be laid out on the paper it will print on.
+    const QPageSize paper = PrinterService::instance()->defaultPaper(d->printer->printerName());
+    if (paper.isValid())
+        d->printer->setPageSize(paper);
+}
+
+void TVirtualPrinter::DeviceSettingsChanged()
+{
+    // The print dialog may have chosen another printer on the device itself.
+    const int index = d->devices.indexOf(d->printer->printerName());
+    if (index >= 0)
+        d->deviceIndex = index;
+    DeviceChanged();
+}
+
 int TVirtualPrinter::ResolutionX() const
 {
     return d->printer->logicalDpiX();
@@ -143,6 +162,7 @@ void TVirtualPrinter::SelectDevice(int index)
         return;
     d->printer->setPrinterName(names.at(index));
     d->deviceIndex = index;
+    takePrinterPaper();
     DeviceChanged();
 }
 

@@ -56,12 +56,16 @@ public:
     // from outside (a printer set-up dialog on Device()): cached answers are taken
     // again.
     virtual void DeviceChanged();
+    // The same after a print dialog on Device(), which may also have chosen another
+    // of the installed printers.
+    void DeviceSettingsChanged();
 
 protected:
     // The system printer object behind the forwarding operations.
     QPrinter *Device() const;
 
 private:
+    void takePrinterPaper();
     struct Private;
     std::unique_ptr<Private> d;
 };

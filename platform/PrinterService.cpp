@@ -8,6 +8,11 @@ PrinterService *g_override = nullptr;
 
 PrinterService::~PrinterService() = default;
 
+QPageSize PrinterService::defaultPaper(const QString &) const
+{
+    return QPageSize();
+}
+
 PrinterService *PrinterService::instance()
 {
     static SystemPrinterService real;
@@ -31,4 +36,9 @@ int SystemPrinterService::defaultIndex() const
         return -1;
     const int index = names.indexOf(QPrinterInfo::defaultPrinterName());
     return index < 0 ? 0 : index;
+}
+
+QPageSize SystemPrinterService::defaultPaper(const QString &name) const
+{
+    return QPrinterInfo::printerInfo(name).defaultPageSize();
 }

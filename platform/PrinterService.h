@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QStringList>
 
 // The list of installed printers. Without a print server the system reports none,
@@ -12,6 +13,8 @@ public:
     virtual QStringList printerNames() const = 0;
     // Index of the default printer in printerNames(), -1 when there is none.
     virtual int defaultIndex() const = 0;
+    // The paper a printer uses unless told otherwise; invalid when it is not known.
+    virtual QPageSize defaultPaper(const QString &name) const;
 
     static PrinterService *instance();
     // Installs a replacement (tests); nullptr restores the system's list. Not owned.
@@ -24,6 +27,7 @@ class SystemPrinterService : public PrinterService
 public:
     QStringList printerNames() const override;
     int defaultIndex() const override;
+    QPageSize defaultPaper(const QString &name) const override;
 };
 
 // A fixed list of printer names: the first one is the default.

@@ -21,6 +21,7 @@ private slots:
     void commonStart();
     void writesTheFile();
     void unwritableFileIsReported();
+    void tooLongNameIsReported();
 };
 
 namespace {
@@ -179,6 +180,33 @@ void tst_Export::unwritableFileIsReported()
              QString("Cannot create file \"%1\". No such file or directory").arg(path));
     QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
     QVERIFY(!QFile::exists(path));
+}
+
+// A long name and address make the proposed name longer than a file name may be:
+// the system's reason is given, and nothing is left in the folder.
+void tst_Export::tooLongNameIsReported()
+{
+    TestDatabase db;
+    db.fillSample();
+    db.addOrder(0, "1-1", 2, 960);
+    const QString name = QString(50, QChar(0x5E7F)); // 广, 3 bytes each in UTF-8
+    const QString address = QString(30, QChar(0x5DDE));
+    addCustomer(db, name, address, "123");
+    MainFixture f(db);
+    f.start();
+    const QString proposed = name + "(地址：" + address + ";电话：123)（邮发报刊）.xls";
+    QVERIFY(QFile::encodeName(proposed).size() > 255);
+    const QStringList before = QDir(db.dir()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QString path = QDir(db.dir()).filePath(proposed);
+    f.dialogs.saveAnswer = path;
+    f.main->GlgBtn4->click();
+
+    QCOMPARE(f.dialogs.saveRequests.value(0).fileName, proposed);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0].text,
+             QString("Cannot create file \"%1\". File name too long").arg(path));
+    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+    QCOMPARE(QDir(db.dir()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
 QTEST_MAIN(tst_Export)

@@ -32,6 +32,7 @@ private slots:
     void customer();
     void customerSecondUseEditsTheRow();
     void customerCancelKeepsTexts();
+    void closedWhileEditingEntersAfresh();
 };
 
 namespace {
@@ -391,6 +392,96 @@ void tst_Ordering::customerCancelKeepsTexts()
     };
     f.main->GlgBtn10->click();
     QCOMPARE(again, QStringLiteral("未保存"));
+}
+
+// A dialog closed by its close button (or Alt+F4) while an edit box has the focus:
+// the box has left by then, so the next use shows it unfocused and enters it afresh,
+// and Esc brings back that use's text, not the earlier one.
+void tst_Ordering::closedWhileEditingEntersAfresh()
+{
+    TestDatabase db;
+    db.fillSample();
+    db.addOrder(0, "1-1", 1, 90, "2008.04.01-12.31");
+    db.addOrder(0, "2-1", 1, 30, "2008.04.01-06.30");
+    MainFixture f(db);
+    f.start();
+    TfMain &w = *f.main;
+    TfOrder *o = f.order;
+    TfKh *k = f.customer;
+    const QColor notFocused(223, 223, 223);
+    QStringList seen;
+    const auto showActive = [&seen](QDialog *d) {
+        d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d))
+            seen << QStringLiteral("not active");
+    };
+
+    // Amending the first line, closed from its last-month box.
+    f.dialogs.onModal = [&](QDialog *d) {
+        showActive(d);
+        QTest::mouseClick(o->EditN6, Qt::LeftButton);
+        seen << o->EditN6->text() + (o->EditN6->hasFocus() ? "*" : "");
+        d->close();
+        return d->result() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+    };
+    w.GlgBtn3->click();
+    QVERIFY(!o->isVisible());
+
+    // Amending the second one: 9 typed into the last month and taken back by Esc.
+    w.qOrder->setRecNo(1);
+    f.dialogs.onModal = [&](QDialog *d) {
+        showActive(d);
+        if (o->EditN6->palette().color(QPalette::Base) != notFocused)
+            seen << QStringLiteral("last month drawn focused");
+        QTest::mouseClick(o->EditN6, Qt::LeftButton);
+        QTest::keyClick(o->EditN6, Qt::Key_End);
+        QTest::keyClicks(o->EditN6, "9");
+        seen << o->EditN6->text();
+        QTest::keyClick(o->EditN6, Qt::Key_Escape);
+        seen << o->EditN6->text();
+        o->setResult(0);
+        o->GlgBtn1->click();
+        return o->result() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+    };
+    w.GlgBtn3->click();
+    QCOMPARE(seen, (QStringList { "12*", "69", "6" }));
+    QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
+    const QStringList lines = orderLines(db);
+    QCOMPARE(lines[0], QStringLiteral("1-1|1-1报|1|0|2008.04.01-12.31|120|90|"));
+    QCOMPARE(lines[1], QStringLiteral("2-1|2-1报|1|0|2008.04.01-06.30|120|30|"));
+
+    // The customer dialog: an address typed and the window closed; the next use
+    // enters the box with the text it shows then.
+    seen.clear();
+    f.dialogs.onModal = [&](QDialog *d) {
+        showActive(d);
+        QTest::mouseClick(k->EditN2, Qt::LeftButton);
+        QTest::keyClicks(k->EditN2, "Old road");
+        d->close();
+        return d->result() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+    };
+    w.GlgBtn10->click();
+    QCOMPARE(db.count("KH"), 0);
+    f.dialogs.onModal = [&](QDialog *d) {
+        showActive(d);
+        if (k->EditN2->palette().color(QPalette::Base) != notFocused)
+            seen << QStringLiteral("address drawn focused");
+        QTest::mouseClick(k->EditN2, Qt::LeftButton);
+        QTest::keyClick(k->EditN2, Qt::Key_End);
+        QTest::keyClicks(k->EditN2, "X");
+        QTest::keyClick(k->EditN2, Qt::Key_Escape);
+        seen << k->EditN2->text();
+        k->EditN1->setText("甲");
+        k->EditN3->setText("123");
+        k->setResult(0);
+        k->GlgBtn1->click();
+        return k->result() == QDialog::Accepted ? int(IdOk) : int(IdCancel);
+    };
+    w.GlgBtn10->click();
+    QCOMPARE(seen, QStringList { "Old road" });
+    QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
+    QCOMPARE(db.rows("select * from KH"), QStringList { "甲|Old road|123" });
 }
 
 QTEST_MAIN(tst_Ordering)

@@ -102,6 +102,19 @@ void TestFixedPoint::numberMask_data()
     QTest::newRow("sections") << "0.0;(0.0);zero" << -2.0 << "(2.0)";
     QTest::newRow("zero section") << "0.0;(0.0);'zero'" << 0.0 << "zero";
     QTest::newRow("no integer digit") << "#.00" << 0.5 << ".50";
+    // The decimal as written rounds, not the binary value just below or above it.
+    QTest::newRow("27.775 stored below the half") << "0.00" << 27.775 << "27.78";
+    QTest::newRow("83.325") << "0.00" << 83.325 << "83.33";
+    QTest::newRow("1.005") << "0.00" << 1.005 << "1.01";
+    QTest::newRow("halves away from zero") << "0.00" << -2.675 << "-2.68";
+    QTest::newRow("0.125 exact half") << "0.00" << 0.125 << "0.13";
+    QTest::newRow("1.0049999 stays down") << "0.00" << 1.0049999 << "1.00";
+    QTest::newRow("carry into a new digit") << "#,##0.00" << 999999.995 << "1,000,000.00";
+    QTest::newRow("small half") << "0.00" << 0.005 << "0.01";
+    QTest::newRow("below a small half") << "0.00" << 0.00499 << "0.00";
+    QTest::newRow("large") << "0.00" << 1e20 << "100000000000000000000.00";
+    QTest::newRow("whole number rounds up") << "0" << 2.5 << "3";
+    QTest::newRow("general text of 150045.775") << "0.00" << 150045.775 << "150045.78";
 }
 
 void TestFixedPoint::numberMask()

@@ -85,6 +85,57 @@ private slots:
         QTest::newRow("number") << "12.5" << true;
         QTest::newRow("not a number") << "1x" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("infinite") << "inf" << false;
+        QTest::newRow("not a number either") << "nan" << false;
+    }
+
+    // On A4 (21 x 29.7 cm), the other margins 10: a margin must leave paper to
+    // print on between itself and the opposite one.
+    void marginLeavesRoom_data()
+    {
+        QTest::addColumn<bool>("top"); // the top margin, else the left one
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("room left") << false << "10.9" << true;
+        QTest::newRow("negative within the paper") << false << "-2" << true;
+        QTest::newRow("top with room") << true << "19.6" << true;
+        QTest::newRow("left and right meet") << false << "11" << false;
+        QTest::newRow("top and bottom overlap") << true << "25" << false;
+        QTest::newRow("top past the paper") << true << "29.7" << false;
+        QTest::newRow("huge") << false << "1e300" << false;
+        QTest::newRow("huge negative") << false << "-1e300" << false;
+    }
+
+    void marginLeavesRoom()
+    {
+        QFETCH(bool, top);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        FakeDialogService dialogs;
+        TPageSetupDialog dialog;
+        dialog.PaperWidth = 21;
+        dialog.PaperHeight = 29.7;
+        for (QLineEdit *e :
+            { dialog.TopEdit, dialog.BottomEdit, dialog.LeftEdit, dialog.RightEdit })
+            e->setText(QStringLiteral("10"));
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit *edit = top ? dialog.TopEdit : dialog.LeftEdit;
+        edit->setFocus();
+        edit->setText(text);
+        dialog.FontName->setFocus(Qt::TabFocusReason);
+        if (accepted) {
+            QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
+            QCOMPARE(QApplication::focusWidget(), dialog.FontName);
+            dialog.OkButton->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        } else {
+            QCOMPARE(dialogs.messages.size(), 1);
+            QCOMPARE(dialogs.messages.at(0).text,
+                QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            QCOMPARE(QApplication::focusWidget(), edit);
+        }
     }
 
     void marginCheckedWhenLeft()

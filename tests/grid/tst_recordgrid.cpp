@@ -62,6 +62,7 @@ private slots:
     void columnWidthsSurviveAReset();
     void onlyShownRowsAreRead();
     void footerPaintedUnderItsColumn();
+    void footerTooWideIsElided();
     void cellParamsForTheCurrentRecord();
     void positionAndSidewaysScrollKept();
     void destroyedDataSetLeavesAnEmptyGrid();
@@ -313,6 +314,46 @@ void TestRecordGrid::footerPaintedUnderItsColumn()
     QVERIFY(!footer->isVisible());
 }
 
+// A right-aligned total wider than its cell ends in an ellipsis; it is never drawn
+// from further left, where its first digits would be lost or cover the next cell.
+void TestRecordGrid::footerTooWideIsElided()
+{
+    GridFixture fx({ Create, "insert into t values ('A1', 1, 150045.775, 0)" });
+    fx.grid.setFooterRowCount(1);
+    fx.grid.setFooterColor(Qt::white);
+    fx.amount->footer()->setValueType(fvtSum);
+    fx.grid.sumList()->setActive(true);
+    fx.grid.resize(400, 200);
+    fx.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
+    QCOMPARE(fx.grid.footerValueText(0, fx.amount), QStringLiteral("150045.775"));
+
+    TGridFooter *footer = fx.grid.footerWidget();
+    // The text area of the amount footer and the image of the footer.
+    const auto shown = [&](int width, QRect *area) {
+        fx.amount->setWidth(width);
+        QCoreApplication::processEvents();
+        *area = footer->cellRect(0, 2).adjusted(2, 2, -3, -2);
+        return footer->grab().toImage();
+    };
+    QRect wideArea, narrowArea;
+    const QImage wide = shown(200, &wideArea);
+    const QImage narrow = shown(60, &narrowArea);
+    QVERIFY(
+        QFontMetrics(fx.grid.footerFont()).horizontalAdvance("150045.775") > narrowArea.width());
+
+    int ink = 0;
+    for (int x = narrowArea.left(); x <= narrowArea.right(); ++x)
+        for (int y = narrowArea.top(); y <= narrowArea.bottom(); ++y)
+            ink += QColor(narrow.pixel(x, y)).lightness() < 128 ? 1 : 0;
+    QVERIFY(ink > 0);
+    // Cut at its start, the narrow cell would show the end of the whole text as the
+    // wide cell draws it, right-aligned: "50045.775" with the "1" lost.
+    const QImage tail = wide.copy(wideArea.right() - narrowArea.width() + 1, wideArea.top(),
+        narrowArea.width(), narrowArea.height());
+    QVERIFY(narrow.copy(narrowArea) != tail);
+}
+
 void TestRecordGrid::cellParamsForTheCurrentRecord()
 {
     GridFixture fx;
@@ -401,7 +442,7 @@ void TestRecordGrid::partsGoWhileTheGridIsWhole()
     watch(grid->model(), "model");
     watch(grid->footerWidget(), "footer");
     fx.reset();
-    QCOMPARE(whole, (QStringList{"view", "model", "footer"}));
+    QCOMPARE(whole, (QStringList { "view", "model", "footer" }));
 }
 
 void TestRecordGrid::columnsForAllFields()
