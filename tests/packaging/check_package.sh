@@ -21,8 +21,9 @@ echo "package: $(basename "$deb")"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6printsupport6 libsqlcipher0 qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming; do
-  grep -q "\b$need\b" <<<"$depends" || fail "Depends lacks $need"
+# The SQLCipher library's package is libsqlcipher0 on Debian 12, libsqlcipher1 on 13.
+for need in libqt6widgets6 libqt6printsupport6 'libsqlcipher[0-9]+' qt6-qpa-plugins qt6-translations-l10n fonts-arphic-uming; do
+  grep -Eq "\b$need\b" <<<"$depends" || fail "Depends lacks $need"
 done
 grep -q -- '-dev\b' <<<"$depends" && fail "Depends names a development package"
 
