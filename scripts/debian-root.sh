@@ -2,7 +2,7 @@
 # Runs a command on this source tree inside a fresh Debian root (default: the suite
 # `make test` in Debian 13, "trixie"), the way a new user's machine has it.
 #
-#   scripts/debian-root.sh [--suite trixie|bookworm] [COMMAND...]
+#   scripts/debian-root.sh [--suite trixie|bookworm] [--out DIR] [COMMAND...]
 #
 # The bare root (debootstrap --variant=minbase with git, make and certificates) is
 # made once and kept as a tarball in $TESSIVAL_ROOT_CACHE (default
@@ -13,15 +13,19 @@
 set -euo pipefail
 
 suite=trixie
-if [ "${1:-}" = "--suite" ]; then
-  suite=$2
-  shift 2
-fi
+out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --suite) suite=$2; shift 2 ;;
+    --out) out=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;  # a folder seen as /out inside
+    *) break ;;
+  esac
+done
 [ $# -gt 0 ] || set -- env -u LANG -u LANGUAGE -u LC_ALL make test
 
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null; then
-    exec sudo --preserve-env=TESSIVAL_ROOT_CACHE "$0" --suite "$suite" "$@"
+    exec sudo --preserve-env=TESSIVAL_ROOT_CACHE "$0" --suite "$suite" ${out:+--out "$out"} "$@"
   fi
   echo "debian-root: needs root; run it as root (su -c '$0 --suite $suite')" >&2
   exit 1
@@ -72,10 +76,15 @@ for d in dev dev/pts proc sys; do
 done
 mount --bind /dev "$root/dev" && mounts+=("$root/dev")
 mount -t devpts -o newinstance devpts "$root/dev/pts" 2>/dev/null && mounts+=("$root/dev/pts") || true
+mount -t tmpfs -o size=4g tmpfs "$root/dev/shm" && mounts+=("$root/dev/shm")
 mount -t proc proc "$root/proc" && mounts+=("$root/proc")
 mount --bind -o ro /sys "$root/sys" 2>/dev/null && mounts+=("$root/sys") || true
 mkdir -p "$root/var/cache/apt/archives"
 mount --bind "$debs" "$root/var/cache/apt/archives" && mounts+=("$root/var/cache/apt/archives")
+if [ -n "$out" ]; then
+  mkdir -p "$root/out"
+  mount --bind "$out" "$root/out" && mounts+=("$root/out")
+fi
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 # Packages installed in the root start no services (cups would), and the fetched .deb
 # files are kept for the next run.

@@ -3,6 +3,7 @@
 #include "app/data/DatabaseError.h"
 #include "app/data/Query.h"
 #include "app/data/Tables.h"
+#include "support/TestDatabase.h"
 #include "tools/DbTool.h"
 
 #include <QCryptographicHash>
@@ -63,23 +64,6 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QStringList rowsOf(const QString &path, const QString &sql)
-{
-    auto c = DbTool::open(path);
-    Query q;
-    q.setConnection(c.get());
-    q.setSql({ sql });
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            fields << q.field(i).asString();
-        out << fields.join(u'|');
-    }
-    return out;
-}
-
 } // namespace
 
 // The file format: every file is made with one set of cipher settings, the one the
@@ -91,11 +75,21 @@ class TestCipher : public QObject
     QTemporaryDir m_dir;
 
 private slots:
-    // A file made by Debian 12's library (SQLCipher 3.4) with the tool, kept as it was.
-    void fileOfTheOldLibraryOpens()
+    // Files the tool made with each system's library, kept as they were: Debian 12's
+    // SQLCipher 3.4 and Debian 13's SQLCipher 4.6. Each opens on both systems.
+    void fileOfEitherSystemOpens_data()
     {
-        const QString path = m_dir.filePath(QStringLiteral("old.gdb"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/sqlcipher3.gdb"), path));
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("Debian 12") << QStringLiteral("fixtures/made-by-sqlcipher3.gdb");
+        QTest::newRow("Debian 13") << QStringLiteral("fixtures/made-by-sqlcipher4.gdb");
+    }
+    void fileOfEitherSystemOpens()
+    {
+        QFETCH(QString, fixture);
+        const QString source = QFINDTESTDATA(fixture);
+        QVERIFY2(!source.isEmpty(), qPrintable(fixture));
+        const QString path = m_dir.filePath(QStringLiteral("%1.gdb").arg(QTest::currentDataTag()));
+        QVERIFY(QFile::copy(source, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(rowsOf(path, QStringLiteral("select 报刊代号, 报刊名称, 全年价 from POST order by rowid")),
             QStringList({ QStringLiteral("1-1|人民日报|480"), QStringLiteral("3-4|文汇报|336") }));

@@ -92,7 +92,12 @@ void TestDatabase::addOrder(int type, const QString &code, int copies, double am
 
 QStringList TestDatabase::rows(const QString &sql) const
 {
-    auto connection = DbTool::open(path());
+    return rowsOf(path(), sql);
+}
+
+QStringList rowsOf(const QString &path, const QString &sql)
+{
+    auto connection = DbTool::open(path);
     Query q;
     q.setConnection(connection.get());
     q.setSql({sql});

@@ -34,3 +34,6 @@ private:
     QTemporaryDir m_dir;
     QString m_folder;
 };
+
+// Rows of a statement on any database file, fields joined with '|'.
+QStringList rowsOf(const QString &path, const QString &sql);
