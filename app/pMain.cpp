@@ -7,6 +7,7 @@
 #include "app/WindowStyle.h"
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/DataSource.h"
 #include "app/data/Query.h"
 #include "app/data/Tables.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -65,7 +67,9 @@ private:
 };
 }
 
-TfMain::TfMain(QWidget *parent) : QMainWindow(parent), adoDb(std::make_unique<Connection>())
+TfMain::TfMain(QWidget *parent)
+    : QMainWindow(parent), adoDb(std::make_unique<Connection>()),
+      m_databaseLock(std::make_unique<DatabaseLock>())
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tessival"));
@@ -291,6 +295,8 @@ void TfMain::FormShow()
     if (adoDb->isConnected())
         adoDb->close();
     adoDb->setConnectionString(Tables::connectionText(StartupDir));
+    if (!lockDatabase())
+        return;
     try {
         adoDb->open();
     } catch (const std::exception &) {
@@ -305,6 +311,26 @@ void TfMain::FormShow()
     qOrder->open();
     qKh->open();
     SelectPage(PageControl1->currentIndex());
+}
+
+bool TfMain::lockDatabase()
+{
+    // Two copies on one file would each write rows the other does not show; the second
+    // one ends before it opens the file. The lock is the file's own, so a link to the
+    // same file is the same file.
+    const QString path = Connection::dataSourceOf(adoDb->connectionString());
+    if (m_databaseLock->acquire(path) != DatabaseLock::Result::HeldElsewhere)
+        return true;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    DialogService::instance()->messageBox(
+        this,
+        QStringLiteral("温馨提示：Tessival 已经在运行，正在使用数据库文件“%1”。")
+            .arg(QDir::toNativeSeparators(canonical.isEmpty() ? path : canonical)),
+        QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
+    m_startupFailed = true;
+    close();
+    QCoreApplication::exit(1);
+    return false;
 }
 
 int TfMain::activePage() const
@@ -524,7 +550,8 @@ void TfMain::GlgBtn10Click()
     }
     if (DialogService::instance()->execModal(fKh) != IdOk)
         return;
-    if (qKh->recordCount() == 0) {
+    const bool adding = qKh->recordCount() == 0;
+    if (adding) {
         qKh->append();
     } else {
         qKh->first();
@@ -534,7 +561,12 @@ void TfMain::GlgBtn10Click()
         qKh->fieldByName(fieldName(CustName)).setAsString(trimControl(fKh->EditN1->text()));
         qKh->fieldByName(fieldName(Address)).setAsString(trimControl(fKh->EditN2->text()));
         qKh->fieldByName(fieldName(Phone)).setAsString(trimControl(fKh->EditN3->text()));
-        qKh->post();
+        // The table keeps one row: a row written meanwhile by another program is not
+        // joined by a second one.
+        if (adding)
+            qKh->postIntoEmptyTable();
+        else
+            qKh->post();
     } catch (...) {
         if (qKh->state() != Query::State::Browse)
             qKh->cancel();

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Connection;
+class DatabaseLock;
 class DataSource;
 class DetailPanel;
 class Query;
@@ -109,8 +110,13 @@ private:
     // a stored customer (asking for one when there is none). False: stop.
     bool outputReady();
     void connectCommand(TGlgBtn *button, void (TfMain::*handler)());
+    // Takes the database file for this copy of the program; false (the user told, the
+    // window closing) when another copy holds it.
+    bool lockDatabase();
 
     SearchBar m_bars[3];
+    // Held from start-up to the end: no second copy of the program works on the file.
+    std::unique_ptr<DatabaseLock> m_databaseLock;
     bool m_shown = false;
     bool m_startupFailed = false;
 };

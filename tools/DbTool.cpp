@@ -2,6 +2,7 @@
 
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/Schema.h"
 #include "app/data/Tables.h"
 #include "tools/CatalogueGenerator.h"
@@ -91,6 +92,17 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+// The lock a running program holds on its file. A writing command keeps it for its
+// whole run, so that the program cannot start on a file the tool is still writing.
+std::unique_ptr<DatabaseLock> lockForWriting(const QString &path)
+{
+    auto lock = std::make_unique<DatabaseLock>();
+    if (lock->acquire(path) == DatabaseLock::Result::HeldElsewhere)
+        throw ToolError(
+            QStringLiteral("%1: Tessival is running with this file; nothing written").arg(path));
+    return lock;
+}
 
 QString quotedName(const QString &name)
 {
@@ -454,8 +466,10 @@ void createDatabase(const QString &path)
     // The engine takes an empty name for a temporary database: nothing would be made.
     if (path.isEmpty())
         throw ToolError(QStringLiteral("empty file name; nothing written"));
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
+        lockForWriting(path);
         throw ToolError(QStringLiteral("%1: the file already exists; nothing written").arg(path));
+    }
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     auto failed = [&](const QString &message) {
@@ -482,6 +496,7 @@ void createDatabase(const QString &path)
 
 int fillDemo(const QString &path)
 {
+    const auto lock = lockForWriting(path);
     {
         auto c = open(path);
         refuseFilledCatalogue(*c, path);
@@ -507,6 +522,7 @@ void generate(const QString &path, int rowsPerTable, const QString &tableName)
         for (int page = 0; page < Tables::PageCount; ++page)
             write[page] = Tables::page(page).table == table;
     }
+    const auto lock = lockForWriting(path);
     {
         auto c = open(path);
         if (tableName.isEmpty())
@@ -552,6 +568,7 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
 
     // Rows go in one at a time as they are read; the transaction takes back every
     // row written when a later one fails, so a bad file leaves the table as it was.
+    const auto lock = lockForWriting(path);
     auto c = open(path);
     Transaction tx(*c);
     if (mode == ImportMode::Replace)

@@ -10,7 +10,9 @@ class QIODevice;
 
 // The work of the catalogue tool, as functions that tests and benchmarks call too.
 // Database failures throw DatabaseError; bad arguments and bad input files throw
-// ToolError. Nothing is written when a command fails.
+// ToolError. Nothing is written when a command fails. The writing commands (create
+// over an existing file, demo, generate, import) refuse a file that a running program
+// holds, and hold it themselves while they write.
 namespace DbTool {
 
 class ToolError : public std::runtime_error

@@ -1,5 +1,6 @@
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/Query.h"
 #include "tools/DbTool.h"
 
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -376,6 +378,36 @@ private slots:
         q.open();
         QCOMPARE(q.field(0).asString(),
             QStringLiteral("CREATE INDEX \"POST_报刊代号\" ON \"POST\" (\"报刊代号\")"));
+    }
+
+    // While a running program holds the file, the writing commands leave it alone,
+    // reached by its own name or through a link; reading it is still allowed.
+    void writingCommandsRefuseAHeldFile()
+    {
+        const QString path = newDatabase();
+        const QString link = m_dir.filePath(QStringLiteral("link.gdb"));
+        QVERIFY(QFile::link(path, link));
+        DatabaseLock running;
+        QCOMPARE(running.acquire(link), DatabaseLock::Result::Acquired);
+        const QByteArray before = fileHash(path);
+        const QByteArray csv = "客户名称\n王五\n";
+        auto refused = [](const std::function<void()> &command) {
+            try {
+                command();
+            } catch (const DbTool::ToolError &e) {
+                return e.text().contains(QStringLiteral("Tessival is running"));
+            }
+            return false;
+        };
+        QVERIFY(refused([&] { DbTool::createDatabase(path); }));
+        QVERIFY(refused([&] { DbTool::fillDemo(path); }));
+        QVERIFY(refused([&] { DbTool::generate(path, 5); }));
+        QVERIFY(refused([&] { DbTool::importCsv(path, QStringLiteral("KH"), csv); }));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(
+            DbTool::exportCsv(path, QStringLiteral("KH")), QByteArray("客户名称,地址,电话\r\n"));
+        running.release();
+        QCOMPARE(DbTool::importCsv(path, QStringLiteral("KH"), csv), 1);
     }
 
     // Rows go in as they are read: a row refused near the start of a long text stops
