@@ -33,6 +33,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 QString StartupDir;
 
 namespace {
@@ -472,11 +474,17 @@ void TfMain::assignOrderTerms(const QDate &today)
         .setAsString(OrderRules::periodText(OrderRules::subscriptionYear(today), strToInt(first),
                                             strToInt(last)));
     qOrder->fieldByName(fieldName(YearPrice)).setAsFloat(strToFloat(fOrder->EditN3->text()));
-    qOrder->fieldByName(fieldName(Amount))
-        .setAsFloat(OrderRules::amount(first, last,
-                                       qOrder->fieldByName(fieldName(Copies)).asInteger(),
-                                       qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
-                                       qOrder->fieldByName(fieldName(MonthPrice)).asFloat()));
+    const double amount = OrderRules::amount(first, last,
+                                             qOrder->fieldByName(fieldName(Copies)).asInteger(),
+                                             qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
+                                             qOrder->fieldByName(fieldName(MonthPrice)).asFloat());
+    // A huge price times the copies overflows: stored, the amount would be an infinity
+    // that drops out of every total.
+    if (!std::isfinite(amount))
+        throw ConversionError(QStringLiteral("金额 %1 不是有效的数值（全年价 %2，份数 %3），订单未保存。")
+                                  .arg(QString::number(amount), fOrder->EditN3->text(),
+                                       fOrder->EditN4->text()));
+    qOrder->fieldByName(fieldName(Amount)).setAsFloat(amount);
 }
 
 void TfMain::GlgBtn3Click()
