@@ -7,6 +7,7 @@
 #include "app/WindowStyle.h"
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/DataSource.h"
 #include "app/data/Query.h"
 #include "app/data/Tables.h"
@@ -26,11 +27,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 QString StartupDir;
 
@@ -66,7 +70,9 @@ private:
 };
 }
 
-TfMain::TfMain(QWidget *parent) : QMainWindow(parent), adoDb(std::make_unique<Connection>())
+TfMain::TfMain(QWidget *parent)
+    : QMainWindow(parent), adoDb(std::make_unique<Connection>()),
+      m_databaseLock(std::make_unique<DatabaseLock>())
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tessival"));
@@ -293,6 +299,8 @@ void TfMain::FormShow()
     if (adoDb->isConnected())
         adoDb->close();
     adoDb->setConnectionString(Tables::connectionText(StartupDir));
+    if (!lockDatabase())
+        return;
     try {
         adoDb->open();
     } catch (const std::exception &) {
@@ -307,6 +315,26 @@ void TfMain::FormShow()
     qOrder->open();
     qKh->open();
     SelectPage(PageControl1->currentIndex());
+}
+
+bool TfMain::lockDatabase()
+{
+    // Two copies on one file would each write rows the other does not show; the second
+    // one ends before it opens the file. The lock is the file's own, so a link to the
+    // same file is the same file.
+    const QString path = Connection::dataSourceOf(adoDb->connectionString());
+    if (m_databaseLock->acquire(path) != DatabaseLock::Result::HeldElsewhere)
+        return true;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    DialogService::instance()->messageBox(
+        this,
+        QStringLiteral("温馨提示：Tessival 已经在运行，正在使用数据库文件“%1”。")
+            .arg(QDir::toNativeSeparators(canonical.isEmpty() ? path : canonical)),
+        QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
+    m_startupFailed = true;
+    close();
+    QCoreApplication::exit(1);
+    return false;
 }
 
 int TfMain::activePage() const
@@ -472,11 +500,17 @@ void TfMain::assignOrderTerms(const QDate &today)
         .setAsString(OrderRules::periodText(OrderRules::subscriptionYear(today), strToInt(first),
                                             strToInt(last)));
     qOrder->fieldByName(fieldName(YearPrice)).setAsFloat(strToFloat(fOrder->EditN3->text()));
-    qOrder->fieldByName(fieldName(Amount))
-        .setAsFloat(OrderRules::amount(first, last,
-                                       qOrder->fieldByName(fieldName(Copies)).asInteger(),
-                                       qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
-                                       qOrder->fieldByName(fieldName(MonthPrice)).asFloat()));
+    const double amount = OrderRules::amount(first, last,
+                                             qOrder->fieldByName(fieldName(Copies)).asInteger(),
+                                             qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
+                                             qOrder->fieldByName(fieldName(MonthPrice)).asFloat());
+    // A huge price times the copies overflows: stored, the amount would be an infinity
+    // that drops out of every total.
+    if (!std::isfinite(amount))
+        throw ConversionError(QStringLiteral("金额 %1 不是有效的数值（全年价 %2，份数 %3），订单未保存。")
+                                  .arg(QString::number(amount), fOrder->EditN3->text(),
+                                       fOrder->EditN4->text()));
+    qOrder->fieldByName(fieldName(Amount)).setAsFloat(amount);
 }
 
 void TfMain::GlgBtn3Click()
@@ -556,7 +590,8 @@ void TfMain::GlgBtn10Click()
     }
     if (DialogService::instance()->execModal(fKh) != IdOk)
         return;
-    if (qKh->recordCount() == 0) {
+    const bool adding = qKh->recordCount() == 0;
+    if (adding) {
         qKh->append();
     } else {
         qKh->first();
@@ -566,7 +601,12 @@ void TfMain::GlgBtn10Click()
         qKh->fieldByName(fieldName(CustName)).setAsString(trimControl(fKh->EditN1->text()));
         qKh->fieldByName(fieldName(Address)).setAsString(trimControl(fKh->EditN2->text()));
         qKh->fieldByName(fieldName(Phone)).setAsString(trimControl(fKh->EditN3->text()));
-        qKh->post();
+        // The table keeps one row: a row written meanwhile by another program is not
+        // joined by a second one.
+        if (adding)
+            qKh->postIntoEmptyTable();
+        else
+            qKh->post();
     } catch (...) {
         if (qKh->state() != Query::State::Browse)
             qKh->cancel();

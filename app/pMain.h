@@ -5,6 +5,7 @@
 #include <memory>
 
 class Connection;
+class DatabaseLock;
 class DataSource;
 class DetailPanel;
 class Query;
@@ -114,9 +115,14 @@ private:
     // the page wait until it has ended.
     bool printRunning() const;
     void printRunChanged(bool running);
+    // Takes the database file for this copy of the program; false (the user told, the
+    // window closing) when another copy holds it.
+    bool lockDatabase();
 
     SearchBar m_bars[3];
     int m_printPage = 0; // the page a print run is drawing
+    // Held from start-up to the end: no second copy of the program works on the file.
+    std::unique_ptr<DatabaseLock> m_databaseLock;
     bool m_shown = false;
     bool m_startupFailed = false;
 };

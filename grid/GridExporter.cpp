@@ -6,6 +6,7 @@
 #include "grid/FooterTotalText.h"
 #include "grid/GridColumn.h"
 #include "grid/NumberFormat.h"
+#include "grid/OutputTarget.h"
 #include "grid/RecordGrid.h"
 #include "platform/ErrorReport.h"
 
@@ -186,11 +187,15 @@ void TGridExporter::WriteGridToFile(const QString &fileName, bool exportAll)
         return FileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(target.absoluteFilePath(), reason));
     };
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or pipe cannot be swapped for a new file: write into it.
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw cannotCreate(file.errorString());
+    const QString refusal = OutputTarget::refusalForExport(fileName);
+    if (!refusal.isEmpty())
+        throw cannotCreate(refusal);
+    if (OutputTarget::isDevice(fileName)) {
+        // A device cannot be swapped for a new file: write into it, never waiting on it.
+        QFile file;
+        const QString failure = OutputTarget::openDevice(file, fileName);
+        if (!failure.isEmpty())
+            throw cannotCreate(failure);
         WriteGridToStream(&file, exportAll);
         // Buffered bytes reach the device here; a full one shows only now.
         if (!file.flush())

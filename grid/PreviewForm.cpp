@@ -1,5 +1,6 @@
 #include "grid/PreviewForm.h"
 
+#include "grid/OutputTarget.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
 
@@ -10,8 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -530,25 +533,24 @@ void TPreviewBox::SavePdf(const QString &fileName)
     const auto failed = [&](const QString &reason) {
         return FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
     };
-    // The sheets go to a file beside the target, which takes its name only once it is
-    // complete.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.XXXXXX.pdf"));
-    if (!temp.open())
-        throw failed(temp.errorString());
-    temp.close();
-    // A new file gets the usual rights, a replaced one keeps its own.
-    temp.setPermissions(target.exists()
-            ? target.permissions()
-            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // A pipe in the target's place would hold the window until someone reads it, and a
+    // device cannot be replaced by a file.
+    const QString refusal = OutputTarget::refusalForNewFile(path);
+    if (!refusal.isEmpty())
+        throw failed(refusal);
+    // The sheets go to a file beside the target, which takes its place only once it is
+    // complete, as the spreadsheet export does: a link keeps pointing at its file, which
+    // is replaced; a new file gets the rights the umask leaves, a replaced one its own.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
 
     const int dpi = m_printer->ResolutionX();
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(temp.fileName());
+    QPdfWriter pdf(&file);
     pdf.setResolution(dpi);
-    pdf.setFullPage(true);
-    pdf.setDocName(m_printer->JobTitle());
-    // The paper the sheets were laid out on: the printer's, or A4 without one.
+    pdf.setTitle(m_printer->JobTitle());
+    // The paper the sheets were laid out on: the printer's, or A4 without one. Without
+    // margins the sheet's origin is the paper's corner.
     const QPageLayout::Orientation orientation = m_printer->PaperOrientation();
     const QPageSize paper = m_printer->HasPrinter()
         ? m_printer->PrintDevice()->pageLayout().pageSize()
@@ -570,20 +572,10 @@ void TPreviewBox::SavePdf(const QString &fileName)
     }
     if (!painter.end())
         throw FileError(QStringLiteral("Stream write error"));
-    // The writer does not report a failed write (a full disk): a whole file begins
-    // with its signature and ends with its end marker.
-    QFile written(temp.fileName());
-    if (!written.open(QIODevice::ReadOnly) || !written.read(5).startsWith("%PDF")
-        || !written.seek(qMax<qint64>(0, written.size() - 16))
-        || !written.readAll().contains("%%EOF"))
+    // A failed write (a full disk) leaves the file in error, and commit() then keeps
+    // the older file.
+    if (file.error() != QFileDevice::NoError || !file.commit())
         throw FileError(QStringLiteral("Stream write error"));
-    written.close();
-    // rename() swaps the names in one step: no moment without a whole file.
-    if (std::rename(
-            QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData())
-        != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
 }
 
 void TPreviewBox::SetSheetCount(int count)

@@ -3,6 +3,7 @@
 #include "app/data/Cipher.h"
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/Schema.h"
 #include "app/data/Tables.h"
 #include "tools/CatalogueGenerator.h"
@@ -93,6 +94,17 @@ private:
     bool m_done = false;
 };
 
+// The lock a running program holds on its file. A writing command keeps it for its
+// whole run, so that the program cannot start on a file the tool is still writing.
+std::unique_ptr<DatabaseLock> lockForWriting(const QString &path)
+{
+    auto lock = std::make_unique<DatabaseLock>();
+    if (lock->acquire(path) == DatabaseLock::Result::HeldElsewhere)
+        throw ToolError(
+            QStringLiteral("%1: Tessival is running with this file; nothing written").arg(path));
+    return lock;
+}
+
 QString quotedName(const QString &name)
 {
     QString s = name;
@@ -158,25 +170,27 @@ void fillCatalogue(const QString &path, const int (&counts)[Tables::PageCount],
     c->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     Transaction tx(*c);
     // Building the indexes once after the fill is much cheaper than keeping them up
-    // to date row by row; the transaction puts them back if anything fails.
-    QStringList indexNames, indexStatements;
+    // to date row by row; the transaction puts them back if anything fails. Only the
+    // catalogue's own indexes are dropped, and they are built again from their known
+    // definitions: the text the file's schema holds for an index is never run, since a
+    // file can hold any statement there. Other indexes stay and follow row by row.
+    QList<Schema::Index> rebuilt;
     {
-        QStringList quoted;
-        for (const QString &t : written)
-            quoted << u'\'' + t + u'\'';
         Statement st(c->handle(),
-            QStringLiteral("select name, sql from sqlite_master where type='index' "
-                           "and sql is not null and tbl_name in (%1)")
-                .arg(quoted.join(u',')));
-        while (sqlite3_step(st.handle()) == SQLITE_ROW) {
-            indexNames << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0)));
-            indexStatements << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 1)));
-        }
+            QStringLiteral(
+                "select 1 from sqlite_master where type='index' and name=? and tbl_name=?"));
+        for (const QString &t : written)
+            for (const Schema::Index &index : Schema::indexes(t)) {
+                st.bindText(1, index.name);
+                st.bindText(2, t);
+                const bool present = sqlite3_step(st.handle()) == SQLITE_ROW;
+                sqlite3_reset(st.handle());
+                if (present)
+                    rebuilt << index;
+            }
     }
-    for (const QString &name : indexNames)
-        c->execute(QStringLiteral("DROP INDEX ") + quotedName(name));
+    for (const Schema::Index &index : rebuilt)
+        c->execute(QStringLiteral("DROP INDEX ") + quotedName(index.name));
     CatalogueGenerator generator;
     const int lastPage
         = int(std::find(std::rbegin(write), std::rend(write), true).base() - std::begin(write)) - 1;
@@ -211,8 +225,8 @@ void fillCatalogue(const QString &path, const int (&counts)[Tables::PageCount],
             st.run();
         }
     }
-    for (const QString &sql : indexStatements)
-        c->execute(sql);
+    for (const Schema::Index &index : rebuilt)
+        c->execute(index.statement);
     tx.commit();
 }
 
@@ -225,26 +239,41 @@ struct CsvRecord
     QList<bool> quoted;
 };
 
+// The converter's name of an encoding the tool reads. CP936 is Windows' name of GBK;
+// GB18030 is its superset.
 QString encodingOrThrow(const QString &encoding)
 {
     const QString name = encoding.trimmed().toUpper();
-    if (name != QStringLiteral("UTF-8") && name != QStringLiteral("UTF8")
-        && name != QStringLiteral("GBK"))
-        throw ToolError(QStringLiteral("unknown encoding '%1' (use UTF-8 or GBK)").arg(encoding));
-    return name == QStringLiteral("GBK") ? name : QStringLiteral("UTF-8");
+    if (name == QStringLiteral("UTF-8") || name == QStringLiteral("UTF8"))
+        return QStringLiteral("UTF-8");
+    if (name == QStringLiteral("GBK") || name == QStringLiteral("CP936"))
+        return QStringLiteral("GBK");
+    if (name == QStringLiteral("GB18030"))
+        return name;
+    throw ToolError(
+        QStringLiteral("unknown encoding '%1' (use UTF-8, GBK, CP936 or GB18030)").arg(encoding));
+}
+
+// A line that holds nothing but commas and blanks: what a spreadsheet saves for a
+// formatted empty row.
+bool isBlankRecord(const CsvRecord &rec)
+{
+    for (qsizetype f = 0; f < rec.fields.size(); ++f)
+        if (rec.quoted[f] || !rec.fields[f].trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 // Reads RFC 4180 records from a device a line at a time, so that only the record
-// being read is held. In UTF-8 and GBK a line-feed byte is never part of another
-// character, so every line decodes on its own.
+// being read is held. In UTF-8, GBK and GB18030 a line-feed byte is never part of
+// another character, so every line decodes on its own.
 class CsvReader
 {
 public:
     CsvReader(QIODevice &device, const QString &encoding)
         : m_device(device)
         , m_encoding(encoding)
-        , m_decoder(
-              encoding == QStringLiteral("GBK") ? "GBK" : "UTF-8", QStringDecoder::Flag::Stateless)
+        , m_decoder(encoding.toLatin1().constData(), QStringDecoder::Flag::Stateless)
     {
         if (!m_decoder.isValid())
             throw ToolError(QStringLiteral("encoding '%1' is not available").arg(encoding));
@@ -258,10 +287,15 @@ public:
             m_pos = 0;
             if (!has(0))
                 return false;
-            if (readRecord(rec))
+            readRecord(rec);
+            if (!isBlankRecord(rec))
                 return true;
+            ++m_blankLines;
         }
     }
+
+    // Blank lines skipped so far.
+    int blankLines() const { return m_blankLines; }
 
 private:
     // True when the text holds position i, reading further lines as needed.
@@ -277,9 +311,9 @@ private:
             ++m_physicalLine;
             QString text = m_decoder(bytes);
             if (m_decoder.hasError())
-                throw ToolError(QStringLiteral("line %1: the CSV text is not valid %2")
+                throw ToolError(QStringLiteral("line %1: the CSV text is not valid %2%3")
                                     .arg(m_physicalLine)
-                                    .arg(m_encoding));
+                                    .arg(m_encoding, encodingHint(bytes)));
             if (m_physicalLine == 1 && text.startsWith(QChar(0xFEFF)))
                 text.remove(0, 1);
             m_text += text;
@@ -287,8 +321,21 @@ private:
         return true;
     }
 
-    // Reads one record at m_pos; false when it was a blank line.
-    bool readRecord(CsvRecord &rec)
+    // What the bytes of a line that is not valid UTF-8 are, when they read as GBK: a
+    // file saved by a Chinese Windows program without the option that says so.
+    QString encodingHint(const QByteArray &bytes) const
+    {
+        if (m_encoding != QStringLiteral("UTF-8"))
+            return QString();
+        QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
+        gbk.decode(bytes);
+        if (gbk.hasError())
+            return QString();
+        return QStringLiteral("; its bytes read as GBK: add --encoding gbk");
+    }
+
+    // Reads one record at m_pos.
+    void readRecord(CsvRecord &rec)
     {
         qsizetype &i = m_pos;
         const QString &text = m_text;
@@ -345,8 +392,6 @@ private:
         if (has(i) && text[i] == u'\n')
             ++i;
         ++m_line;
-        // A blank line carries no record.
-        return !(rec.fields.size() == 1 && rec.fields[0].isEmpty() && !rec.quoted[0]);
     }
 
     QIODevice &m_device;
@@ -356,7 +401,38 @@ private:
     qsizetype m_pos = 0;
     int m_line = 1; // line of the parser's position
     int m_physicalLine = 0; // lines read from the device
+    int m_blankLines = 0;
 };
+
+// A text that starts with a UTF-16 byte-order mark, as Windows programs save "Unicode"
+// text, turned into UTF-8; empty for any other text. Such a text is read whole: its
+// line feeds are two bytes, so it cannot be split into lines before decoding.
+QByteArray utf16AsUtf8(QIODevice &device)
+{
+    const QByteArray head = device.peek(4);
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))
+        || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        throw ToolError(QStringLiteral("the CSV text is UTF-32 (it starts with that byte-order "
+                                       "mark); save it as UTF-8 or GBK"));
+    QStringConverter::Encoding encoding;
+    if (head.startsWith("\xFF\xFE"))
+        encoding = QStringConverter::Utf16LE;
+    else if (head.startsWith("\xFE\xFF"))
+        encoding = QStringConverter::Utf16BE;
+    else
+        return QByteArray();
+    const QByteArray bytes = device.readAll();
+    QStringDecoder decoder(encoding);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw ToolError(
+            QStringLiteral("the CSV text is not valid %1")
+                .arg(encoding == QStringConverter::Utf16LE ? QStringLiteral("UTF-16LE")
+                                                           : QStringLiteral("UTF-16BE")));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
+}
 
 QString csvField(const QString &text, bool forceQuotes)
 {
@@ -388,8 +464,13 @@ std::unique_ptr<Connection> open(const QString &path)
 
 void createDatabase(const QString &path)
 {
-    if (QFileInfo::exists(path))
+    // The engine takes an empty name for a temporary database: nothing would be made.
+    if (path.isEmpty())
+        throw ToolError(QStringLiteral("empty file name; nothing written"));
+    if (QFileInfo::exists(path)) {
+        lockForWriting(path);
         throw ToolError(QStringLiteral("%1: the file already exists; nothing written").arg(path));
+    }
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     auto failed = [&](const QString &message) {
@@ -416,6 +497,7 @@ void createDatabase(const QString &path)
 
 int fillDemo(const QString &path)
 {
+    const auto lock = lockForWriting(path);
     {
         auto c = open(path);
         refuseFilledCatalogue(*c, path);
@@ -441,6 +523,7 @@ void generate(const QString &path, int rowsPerTable, const QString &tableName)
         for (int page = 0; page < Tables::PageCount; ++page)
             write[page] = Tables::page(page).table == table;
     }
+    const auto lock = lockForWriting(path);
     {
         auto c = open(path);
         if (tableName.isEmpty())
@@ -450,11 +533,16 @@ void generate(const QString &path, int rowsPerTable, const QString &tableName)
 }
 
 int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
-    const QString &encoding, ImportMode mode)
+    const QString &encoding, ImportMode mode, int *blankLines)
 {
     const QString table = tableOrThrow(tableName);
     const QList<Schema::Column> columns = Schema::columns(table);
-    CsvReader reader(csv, encodingOrThrow(encoding));
+    const QString encodingName = encodingOrThrow(encoding);
+    // A byte-order mark says what the text is, whatever the option says.
+    const QByteArray fromUtf16 = utf16AsUtf8(csv);
+    if (!fromUtf16.isEmpty())
+        return importCsv(path, tableName, fromUtf16, QStringLiteral("UTF-8"), mode, blankLines);
+    CsvReader reader(csv, encodingName);
     CsvRecord header;
     if (!reader.next(header))
         throw ToolError(QStringLiteral("the CSV text has no header row"));
@@ -481,6 +569,7 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
 
     // Rows go in one at a time as they are read; the transaction takes back every
     // row written when a later one fails, so a bad file leaves the table as it was.
+    const auto lock = lockForWriting(path);
     auto c = open(path);
     Transaction tx(*c);
     if (mode == ImportMode::Replace)
@@ -496,7 +585,9 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
                                 .arg(header.fields.size()));
         for (qsizetype f = 0; f < rec.fields.size(); ++f) {
             const Schema::Column &col = columns[columnOf[f]];
-            const QString &text = rec.fields[f];
+            // Blanks around a text are no part of it: an exact search would miss it.
+            const QString text
+                = col.kind == FieldKind::Text ? rec.fields[f].trimmed() : rec.fields[f];
             const int i = int(f) + 1;
             auto refuse = [&](const QString &why) {
                 return ToolError(
@@ -515,9 +606,14 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
                 break;
             case FieldKind::Float: {
                 // "inf" and "nan" read as numbers, but no price or amount can be one.
-                const double v = text.trimmed().toDouble(&ok);
+                double v = text.trimmed().toDouble(&ok);
                 if (ok && !std::isfinite(v))
                     throw refuse(QStringLiteral("'%1' is not a finite number").arg(text));
+                // Every number column holds a price or an amount.
+                if (ok && v < 0)
+                    throw refuse(QStringLiteral("'%1' is negative; a price cannot be").arg(text));
+                if (v == 0)
+                    v = 0; // no negative zero
                 st.bindDouble(i, v);
                 break;
             }
@@ -539,25 +635,27 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
         ++imported;
     }
     tx.commit();
+    if (blankLines)
+        *blankLines = reader.blankLines();
     return imported;
 }
 
 int importCsv(const QString &path, const QString &table, const QByteArray &csv,
-    const QString &encoding, ImportMode mode)
+    const QString &encoding, ImportMode mode, int *blankLines)
 {
     QBuffer buffer;
     buffer.setData(csv);
     buffer.open(QIODevice::ReadOnly);
-    return importCsv(path, table, buffer, encoding, mode);
+    return importCsv(path, table, buffer, encoding, mode, blankLines);
 }
 
 int importCsvFile(const QString &path, const QString &table, const QString &csvFile,
-    const QString &encoding, ImportMode mode)
+    const QString &encoding, ImportMode mode, int *blankLines)
 {
     QFile file(csvFile);
     if (!file.open(QIODevice::ReadOnly))
         throw ToolError(QStringLiteral("%1: %2").arg(csvFile, file.errorString()));
-    return importCsv(path, table, file, encoding, mode);
+    return importCsv(path, table, file, encoding, mode, blankLines);
 }
 
 QByteArray exportCsv(const QString &path, const QString &tableName)

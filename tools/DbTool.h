@@ -10,7 +10,9 @@ class QIODevice;
 
 // The work of the catalogue tool, as functions that tests and benchmarks call too.
 // Database failures throw DatabaseError; bad arguments and bad input files throw
-// ToolError. Nothing is written when a command fails.
+// ToolError. Nothing is written when a command fails. The writing commands (create
+// over an existing file, demo, generate, import) refuse a file that a running program
+// holds, and hold it themselves while they write.
 namespace DbTool {
 
 class ToolError : public std::runtime_error
@@ -28,7 +30,8 @@ QString connectionTextFor(const QString &path);
 // An open connection to an existing database file.
 std::unique_ptr<Connection> open(const QString &path);
 
-// Creates a new database file with the five empty tables; refuses an existing file.
+// Creates a new database file with the five empty tables; refuses an empty name and an
+// existing file.
 void createDatabase(const QString &path);
 
 // Fills the three catalogue tables with a demonstration catalogue (200 post-office,
@@ -45,15 +48,21 @@ enum class ImportMode { Append, Replace };
 
 // Adds the rows of a CSV text (header row of field names, RFC 4180 quoting; an
 // unquoted empty field is null) to a table, all or nothing; Replace first deletes the
-// table's rows in the same transaction. encoding: "UTF-8" or "GBK". The text is read
-// a record at a time. Refuses prices that are not finite numbers and texts holding a
-// NUL character. Returns the rows imported.
+// table's rows in the same transaction. encoding: "UTF-8", or "GBK" (also named
+// "CP936"), or "GB18030"; a text that starts with a UTF-16 byte-order mark is read as
+// UTF-16 whatever is named. The text is read a record at a time. Blanks around a text
+// are dropped; lines of nothing but commas and blanks are skipped and counted in
+// *blankLines. Refuses prices that are negative or not finite numbers and texts holding
+// a NUL character. Returns the rows imported.
 int importCsv(const QString &path, const QString &table, QIODevice &csv,
-    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append);
+    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append,
+    int *blankLines = nullptr);
 int importCsv(const QString &path, const QString &table, const QByteArray &csv,
-    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append);
+    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append,
+    int *blankLines = nullptr);
 int importCsvFile(const QString &path, const QString &table, const QString &csvFile,
-    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append);
+    const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append,
+    int *blankLines = nullptr);
 
 // The whole table as UTF-8 CSV, in the form importCsv reads.
 QByteArray exportCsv(const QString &path, const QString &table);

@@ -24,7 +24,10 @@ const char commands[]
       "  generate FILE --rows N       fill each catalogue table of FILE (or only the one given\n"
       "         [--table TABLE]       with --table) with N generated rows, the same each time\n"
       "  import FILE TABLE CSV        add the rows of a CSV file (header row of field names)\n"
-      "         [--encoding E]        to TABLE, all or nothing; E is UTF-8 (the default) or GBK;\n"
+      "         [--encoding E]        to TABLE, all or nothing; E is UTF-8 (the default), GBK\n"
+      "                               (or CP936) or GB18030; a text with a UTF-16 byte-order\n"
+      "                               mark is read as UTF-16; lines of only commas and blanks\n"
+      "                               are skipped, blanks around a text are dropped;\n"
       "         [--replace]           --replace deletes the table's rows first, in the same step\n"
       "  export FILE TABLE            write TABLE as UTF-8 CSV to standard output\n"
       "\n"
@@ -84,8 +87,8 @@ int run(const QStringList &args)
     const QCommandLineOption table(QStringLiteral("table"),
         QStringLiteral("generate: fill only this table."), QStringLiteral("TABLE"));
     const QCommandLineOption encoding(QStringLiteral("encoding"),
-        QStringLiteral("import: encoding of the CSV file, UTF-8 or GBK."), QStringLiteral("E"),
-        QStringLiteral("UTF-8"));
+        QStringLiteral("import: encoding of the CSV file, UTF-8, GBK (CP936) or GB18030."),
+        QStringLiteral("E"), QStringLiteral("UTF-8"));
     const QCommandLineOption replace(QStringLiteral("replace"),
         QStringLiteral("import: replace the table's rows instead of adding to them."));
     parser.addOptions({ help, version, rows, table, encoding, replace });
@@ -168,9 +171,13 @@ int run(const QStringList &args)
         return 0;
     }
     if (command == QStringLiteral("import")) {
+        int blank = 0;
         const int n = DbTool::importCsvFile(pos[1], pos[2], pos[3], parser.value(encoding),
-            parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append);
-        std::fprintf(stderr, "tessival-db: %d rows imported%s\n", n,
+            parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append,
+            &blank);
+        const QString skipped
+            = blank > 0 ? QStringLiteral(", %1 blank lines skipped").arg(blank) : QString();
+        std::fprintf(stderr, "tessival-db: %d rows imported%s%s\n", n, skipped.toUtf8().constData(),
             parser.isSet(replace) ? " (the table's earlier rows replaced)" : "");
         return 0;
     }

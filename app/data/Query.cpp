@@ -601,6 +601,29 @@ struct Query::Private
         return store.add(st.handle, 1);
     }
 
+    // The condition that finds the row at this index only as the data set holds it: its
+    // rowid and every value read with it. Another program may have changed or deleted
+    // the row since, and the engine hands the rowid of a deleted row out again, so the
+    // rowid alone could name some other row. Texts compare byte for byte, whatever the
+    // column's collation.
+    QString rowAsRead(const Row &row, std::vector<QVariant> &values) const
+    {
+        QString condition = QStringLiteral("rowid=?");
+        values.push_back(QVariant(row.rowid));
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Cell cell = store.cell(row.data, int(c));
+            condition += QStringLiteral(" and ") + quoted(columns[c].name);
+            if (cell.isNull()) {
+                condition += QStringLiteral(" is null");
+                continue;
+            }
+            condition += cell.tag == Cell::Text ? QStringLiteral("=? collate binary")
+                                                : QStringLiteral("=?");
+            values.push_back(cell.variant());
+        }
+        return condition;
+    }
+
     // Runs one writing statement with its values; returns the number of changed rows.
     int write(const QString &sql, const std::vector<QVariant> &values, const QString &doing)
     {
@@ -1200,7 +1223,28 @@ void Query::edit()
     emit afterEdit();
 }
 
+namespace {
+QString rowGone()
+{
+    return QStringLiteral("该记录已被其他程序修改或删除，未作更改");
+}
+QString tableNotEmpty()
+{
+    return QStringLiteral("表中已有其他程序写入的记录，未作更改");
+}
+} // namespace
+
 void Query::post()
+{
+    postRow(false);
+}
+
+void Query::postIntoEmptyTable()
+{
+    postRow(true);
+}
+
+void Query::postRow(bool onlyIntoEmptyTable)
 {
     if (!d->pending())
         return;
@@ -1217,12 +1261,25 @@ void Query::post()
         }
 
     if (d->state == State::Insert) {
-        const QString sql = names.isEmpty()
+        QString sql = names.isEmpty()
             ? QStringLiteral("insert into %1 default values").arg(quoted(d->table))
             : QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(quoted(d->table), names.join(u','),
                       QStringList(names.size(), QStringLiteral("?")).join(u','));
-        d->write(sql, values, doing);
+        if (onlyIntoEmptyTable) {
+            // One statement, so that nothing comes between the test and the insert.
+            if (names.isEmpty())
+                names << QStringLiteral("rowid");
+            sql = QStringLiteral(
+                "insert into %1 (%2) select %3 where not exists (select 1 from %1)")
+                      .arg(quoted(d->table), names.join(u','),
+                          QStringList(names.size(), QStringLiteral("?")).join(u','));
+            values.resize(std::size_t(names.size()));
+            if (d->write(sql, values, doing) == 0)
+                throw DatabaseError(QStringLiteral("%1：%2").arg(doing, tableNotEmpty()));
+        } else {
+            d->write(sql, values, doing);
+        }
         const qint64 rowid = sqlite3_last_insert_rowid(d->db());
         const char *data = d->readBack(rowid);
         if (!data)
@@ -1233,11 +1290,11 @@ void Query::post()
     } else {
         Private::Row &row = d->rows[std::size_t(d->visible[std::size_t(d->current)])];
         if (!names.isEmpty()) {
-            values.push_back(QVariant(row.rowid));
-            const QString sql = QStringLiteral("update %1 set %2=? where rowid=?")
-                                    .arg(quoted(d->table), names.join(QStringLiteral("=?,")));
+            const QString sql = QStringLiteral("update %1 set %2=? where %3")
+                                    .arg(quoted(d->table), names.join(QStringLiteral("=?,")),
+                                        d->rowAsRead(row, values));
             if (d->write(sql, values, doing) == 0)
-                throw DatabaseError(QStringLiteral("%1：该记录已不在表中").arg(doing));
+                throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
             const char *data = d->readBack(row.rowid);
             row.data = data ? data : d->store.add(d->buffer);
         }
@@ -1291,8 +1348,11 @@ void Query::deleteRecord()
     const QString doing = QStringLiteral("删除记录失败（%1）").arg(d->table);
     int deleted = 0;
     try {
-        deleted = d->write(QStringLiteral("delete from %1 where rowid=?").arg(quoted(d->table)),
-            { QVariant(d->rows[index].rowid) }, doing);
+        std::vector<QVariant> values;
+        const QString condition = d->rowAsRead(d->rows[index], values);
+        deleted
+            = d->write(QStringLiteral("delete from %1 where %2").arg(quoted(d->table), condition),
+                values, doing);
     } catch (...) {
         // Listeners that acted on beforeDelete learn that the row stays.
         emit deleteFailed();
@@ -1300,7 +1360,7 @@ void Query::deleteRecord()
     }
     if (deleted == 0) {
         emit deleteFailed();
-        throw DatabaseError(QStringLiteral("%1：该记录已不在表中").arg(doing));
+        throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
     }
     d->rows[index].data = nullptr;
     d->visible.erase(d->visible.begin() + position);

@@ -130,7 +130,14 @@ public:
                  // set it appends instead, as the design's engine does.
     void post(); // INSERTs the assigned fields, or UPDATEs them by rowid; raises
                  // afterPost. A failed post throws and keeps the pending state. A
-                 // posted row stays visible until the filter is applied again.
+                 // posted row stays visible until the filter is applied again. An
+                 // update (and a delete) finds the row by its rowid and the values it
+                 // was read with: a row changed or deleted by another program since is
+                 // not found, and the post (or delete) throws, writing nothing.
+    // Posts a new row only while the table holds no row at all, in one statement:
+    // throws DatabaseError, keeping the pending row, when another program has written
+    // one meanwhile. For a table that holds one row only.
+    void postIntoEmptyTable();
     void cancel(); // drops the pending change; raises afterCancel (then afterScroll
                    // when a pending new row was dropped)
     void deleteRecord(); // raises beforeDelete, deletes by rowid, then afterScroll; the next
@@ -193,6 +200,7 @@ private:
     friend class Field;
     void assign(int index, const QVariant &value);
     void checkBrowseMode(); // posts a pending edit or insert
+    void postRow(bool onlyIntoEmptyTable);
     void refilter();
     void fetchMore(qint64 sliceNs);
     struct Private;

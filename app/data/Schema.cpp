@@ -79,10 +79,29 @@ QList<Column> columns(const QString &table)
     return {};
 }
 
-QStringList createStatements()
+QList<Index> indexes(const QString &table)
 {
     using namespace Tables::F;
-    QStringList tables, indexes;
+    QList<Index> out;
+    if (!isCatalogue(table))
+        return out;
+    const QList<Column> cols = columns(table);
+    for (const char16_t *f : {Code, Name, Place, Category, Frequency, Kind, SerialNo, Issn}) {
+        const QString field = s(f);
+        bool present = false;
+        for (const Column &c : cols)
+            present = present || c.name == field;
+        if (present) {
+            const QString name = table + u'_' + field;
+            out.push_back({name, QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (\"%3\")").arg(name, table, field)});
+        }
+    }
+    return out;
+}
+
+QStringList createStatements()
+{
+    QStringList tables, indexStatements;
     for (const QString &table : tableNames()) {
         QStringList defs;
         for (const Column &c : columns(table)) {
@@ -93,18 +112,10 @@ QStringList createStatements()
             defs << def;
         }
         tables << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(table, defs.join(QStringLiteral(", ")));
-        if (!isCatalogue(table))
-            continue;
-        for (const char16_t *f : {Code, Name, Place, Category, Frequency, Kind, SerialNo, Issn}) {
-            const QString field = s(f);
-            bool present = false;
-            for (const Column &c : columns(table))
-                present = present || c.name == field;
-            if (present)
-                indexes << QStringLiteral("CREATE INDEX \"%1_%2\" ON \"%1\" (\"%2\")").arg(table, field);
-        }
+        for (const Index &index : indexes(table))
+            indexStatements << index.statement;
     }
-    return tables + indexes;
+    return tables + indexStatements;
 }
 
 } // namespace Schema

@@ -26,6 +26,15 @@ bool isCatalogue(const QString &table);
 // Columns in table order; empty for an unknown table.
 QList<Column> columns(const QString &table);
 
+// An index of a searchable catalogue field: its name and the statement that makes it.
+struct Index
+{
+    QString name;
+    QString statement;
+};
+// The indexes of a table; empty for a table without any.
+QList<Index> indexes(const QString &table);
+
 // Every CREATE TABLE and CREATE INDEX statement, tables first.
 QStringList createStatements();
 

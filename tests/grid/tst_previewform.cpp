@@ -21,6 +21,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 void recordSheets(TPrinterPreview *printer, int sheets)
@@ -425,6 +426,58 @@ private slots:
         QVERIFY2(!fonts.contains(
                      QRegularExpression(QStringLiteral("\\bno\\s+(no|yes)\\s+(no|yes)\\s+\\d+"))),
             qPrintable(fonts)); // every font embedded
+    }
+
+    // A saved PDF follows the umask like every file of the program, replaces the file a
+    // link points at and keeps the link, and is never written onto a pipe.
+    void pdfTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("new file, umask 077") << "new";
+        QTest::newRow("link to an older file") << "link";
+        QTest::newRow("named pipe") << "fifo";
+    }
+    void pdfTargets()
+    {
+        QFETCH(QString, target);
+        FakeDialogService dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("订单.pdf"));
+        const QString real = dir.filePath(QStringLiteral("real.pdf"));
+        if (target == QLatin1String("link")) {
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF an older file");
+            f.close();
+            QVERIFY(QFile::link(real, path));
+        } else if (target == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        dialogs.saveAnswer = path;
+        TPreviewForm form;
+        OrderRun run(3);
+        run.printer.RenderTo(form.PreviewBox()->Printer());
+        const mode_t oldMask = umask(077);
+        form.tbtPdf->click();
+        umask(oldMask);
+        struct stat st = {};
+        QCOMPARE(lstat(QFile::encodeName(path).constData(), &st), 0);
+        if (target == QLatin1String("new")) {
+            QVERIFY(dialogs.messages.isEmpty());
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        } else if (target == QLatin1String("link")) {
+            QVERIFY(dialogs.messages.isEmpty());
+            QVERIFY(S_ISLNK(st.st_mode));
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY(bytes.startsWith("%PDF-") && bytes.size() > 1000);
+        } else {
+            QVERIFY(S_ISFIFO(st.st_mode));
+            QCOMPARE(dialogs.messages.size(), 1);
+            QVERIFY2(dialogs.messages.at(0).text.contains(QStringLiteral("named pipe")),
+                qPrintable(dialogs.messages.at(0).text));
+        }
     }
 
     void failedPdfKeepsOlderFile()

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +144,7 @@ private slots:
     void gridLeftAsItWas_data();
     void gridLeftAsItWas();
     void files();
+    void pipeRefused();
     void rowLimit();
     void failedExportKeepsOlderFile_data();
     void failedExportKeepsOlderFile();
@@ -445,6 +448,26 @@ void TestXlsExport::files()
             .arg(QDir(dir.path()).filePath("no such folder/x.xls")));
     if (QFile::exists("/dev/full"))
         QCOMPARE(failure("/dev/full"), QStringLiteral("Stream write error"));
+}
+
+// An export onto a named pipe is refused at once instead of waiting for a reader.
+void TestXlsExport::pipeRefused()
+{
+    OrderSheet s({ "insert into t values ('A1', 'a', 1, 1)" });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("订单.xls");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    alarm(20); // a writer waiting in open() ends the test instead of hanging it
+    QString message;
+    try {
+        ExportGridToFile(exporterClass<TXlsGridExporter>(), &s.grid, path, true);
+    } catch (const FileError &e) {
+        message = e.text();
+    }
+    alarm(0);
+    QCOMPARE(message,
+        QString("Cannot create file \"%1\". It is a named pipe or a socket, not a file.").arg(path));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 void TestXlsExport::rowLimit()

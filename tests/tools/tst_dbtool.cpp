@@ -1,5 +1,6 @@
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
+#include "app/data/DatabaseLock.h"
 #include "app/data/Query.h"
 #include "tools/DbTool.h"
 
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -247,6 +249,18 @@ private slots:
             << "line 3";
         QTest::newRow("not GBK") << "KH" << QByteArray("\xB5\xE7\xBB\xB0\n1\n\x81\n") << "GBK"
                                  << "GBK";
+        QTest::newRow("negative price")
+            << "POST" << QByteArray("报刊代号,全年价\nA,120\nB,-12\n") << "UTF-8"
+            << "line 3, field 全年价";
+        QTest::newRow("negative amount") << "tOrder" << header + "a,1,-0.5\n"
+                                         << "UTF-8"
+                                         << "line 2, field 金额";
+        // GBK bytes read without the option: the same line says what they are.
+        QTest::newRow("GBK without the option")
+            << "KH" << QByteArray("客户名称\n\xCD\xF5\xCE\xE5\n") << "UTF-8"
+            << "line 2: the CSV text is not valid UTF-8; its bytes read as GBK: add --encoding gbk";
+        QTest::newRow("UTF-32 text") << "KH" << QByteArray("\xFF\xFE\0\0k\0\0\0", 8) << "UTF-8"
+                                     << "UTF-32";
         QTest::newRow("engine refuses late row")
             << "NOPOST" << QByteArray("报刊代号\nA\nB\n") << "UTF-8"
             << "line 3";
@@ -274,6 +288,135 @@ private slots:
         QCOMPARE(fileHash(path), before);
         QCOMPARE(rowCount(path, QStringLiteral("tOrder")), 1);
         QCOMPARE(rowCount(path, QStringLiteral("NOPOST")), 0);
+    }
+
+    // Rows the tool takes in as they should be stored: lines of nothing but commas and
+    // blanks are skipped and counted, blanks around a text are dropped.
+    void importSkipsBlankLinesAndTrims()
+    {
+        const QString path = newDatabase();
+        const QByteArray csv = "报刊代号,报刊名称,全年价\r\n"
+                               " 1-1 , 人民日报 ,120\r\n"
+                               ",,\r\n"
+                               " ,\t, \r\n"
+                               "\r\n"
+                               "\"2-2\",\"  光明日报 \",60\r\n"
+                               ",,\r\n";
+        int blank = -1;
+        QCOMPARE(DbTool::importCsv(path, QStringLiteral("POST"), csv, QStringLiteral("UTF-8"),
+                     DbTool::ImportMode::Append, &blank),
+            2);
+        QCOMPARE(blank, 4);
+        auto c = DbTool::open(path);
+        Query q;
+        q.setConnection(c.get());
+        q.setSql({ QStringLiteral("select * from POST where 报刊名称=?") });
+        q.setParameters({ QStringLiteral("人民日报") });
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("报刊代号")).asString(), QStringLiteral("1-1"));
+        q.setParameters({ QStringLiteral("光明日报") });
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+
+        // The tool's report counts them too.
+        const QString tool
+            = QCoreApplication::applicationDirPath() + QStringLiteral("/../tessival-db");
+        if (!QFile::exists(tool))
+            QSKIP("tessival-db is not built beside the tests");
+        const QString file = writeFile(m_dir.filePath(QStringLiteral("blank.csv")), csv);
+        QProcess p;
+        p.start(tool, { QStringLiteral("import"), newDatabase(), QStringLiteral("POST"), file });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("2 rows imported, 4 blank lines skipped")),
+            qPrintable(err));
+    }
+
+    // The names of the encoding that GBK files go by, and UTF-16 told by its mark.
+    void importEncodings_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("客户名称,电话\r\n王五,8888\r\n");
+        QStringEncoder gbk("GBK");
+        QTest::newRow("gb18030") << "gb18030" << QByteArray(gbk(text));
+        QTest::newRow("cp936") << "cp936" << QByteArray(gbk(text));
+        QTest::newRow("CP936") << "CP936" << QByteArray(gbk(text));
+        // An encoder writes its mark only once: one for each text.
+        auto utf16 = [&text](QStringConverter::Encoding e) {
+            QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
+            return QByteArray(encoder(text));
+        };
+        QTest::newRow("UTF-16LE with its mark") << "UTF-8" << utf16(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16BE with its mark") << "UTF-8" << utf16(QStringConverter::Utf16BE);
+        QTest::newRow("UTF-16LE, GBK asked for") << "GBK" << utf16(QStringConverter::Utf16LE);
+    }
+    void importEncodings()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, bytes);
+        const QString path = newDatabase();
+        const QString file = writeFile(m_dir.filePath(QStringLiteral("enc.csv")), bytes);
+        QCOMPARE(DbTool::importCsvFile(path, QStringLiteral("KH"), file, encoding), 1);
+        QCOMPARE(DbTool::exportCsv(path, QStringLiteral("KH")),
+            QStringLiteral("客户名称,地址,电话\r\n王五,,8888\r\n").toUtf8());
+    }
+
+    // generate rebuilds the catalogue's indexes from the names it knows; the text of an
+    // index in the file's own schema is never run, whatever it holds.
+    void generateRunsNoTextFromTheFile()
+    {
+        const QString path = newDatabase();
+        DbTool::execute(path,
+            QStringLiteral(
+                "PRAGMA writable_schema = 1;"
+                "update sqlite_master set sql = 'CREATE INDEX \"POST_报刊代号\" ON "
+                "\"POST\" (\"报刊代号\"); INSERT INTO KH (客户名称) VALUES (''crafted'')' "
+                "where name = 'POST_报刊代号';"
+                "PRAGMA writable_schema = 0;"));
+        DbTool::generate(path, 20);
+        QCOMPARE(rowCount(path, QStringLiteral("KH")), 0);
+        QCOMPARE(rowCount(path, QStringLiteral("POST")), 20);
+        // The index is there again, built from its known definition.
+        auto c = DbTool::open(path);
+        Query q;
+        q.setConnection(c.get());
+        q.setSql({ QStringLiteral("select sql from sqlite_master where name = 'POST_报刊代号'") });
+        q.open();
+        QCOMPARE(q.field(0).asString(),
+            QStringLiteral("CREATE INDEX \"POST_报刊代号\" ON \"POST\" (\"报刊代号\")"));
+    }
+
+    // While a running program holds the file, the writing commands leave it alone,
+    // reached by its own name or through a link; reading it is still allowed.
+    void writingCommandsRefuseAHeldFile()
+    {
+        const QString path = newDatabase();
+        const QString link = m_dir.filePath(QStringLiteral("link.gdb"));
+        QVERIFY(QFile::link(path, link));
+        DatabaseLock running;
+        QCOMPARE(running.acquire(link), DatabaseLock::Result::Acquired);
+        const QByteArray before = fileHash(path);
+        const QByteArray csv = "客户名称\n王五\n";
+        auto refused = [](const std::function<void()> &command) {
+            try {
+                command();
+            } catch (const DbTool::ToolError &e) {
+                return e.text().contains(QStringLiteral("Tessival is running"));
+            }
+            return false;
+        };
+        QVERIFY(refused([&] { DbTool::createDatabase(path); }));
+        QVERIFY(refused([&] { DbTool::fillDemo(path); }));
+        QVERIFY(refused([&] { DbTool::generate(path, 5); }));
+        QVERIFY(refused([&] { DbTool::importCsv(path, QStringLiteral("KH"), csv); }));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(
+            DbTool::exportCsv(path, QStringLiteral("KH")), QByteArray("客户名称,地址,电话\r\n"));
+        running.release();
+        QCOMPARE(DbTool::importCsv(path, QStringLiteral("KH"), csv), 1);
     }
 
     // Rows go in as they are read: a row refused near the start of a long text stops
@@ -509,6 +652,8 @@ private slots:
         QTest::newRow("import bad value")
             << QStringList { "import", "@db", "tOrder", "@csv" } << 1 << "line 2, field 份数";
         QTest::newRow("export") << QStringList { "export", "@db", "KH" } << 0 << "";
+        QTest::newRow("create with an empty name")
+            << QStringList { "create", "" } << 1 << "empty file name";
     }
     void commandLine()
     {
