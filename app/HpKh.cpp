@@ -1,5 +1,6 @@
 #include "app/HpKh.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
@@ -41,6 +42,7 @@ TfKh::TfKh(QWidget *parent) : QDialog(parent)
         e->setGeometry(72, top, 337, 18);
         e->setEditType(etString);
         WindowStyle::applyEditSettings(e);
+        l->setBuddy(e); // names the box for screen readers
         return e;
     };
     EditN1 = row("EditN1", QStringLiteral("客户名称："), 24);
@@ -60,6 +62,8 @@ TfKh::TfKh(QWidget *parent) : QDialog(parent)
 
 void TfKh::showEvent(QShowEvent *event)
 {
+    // Centred on the screen at every opening, as the order dialog.
+    WindowPlacement::centreOnScreen(this);
     QDialog::showEvent(event);
     FormShow();
 }
