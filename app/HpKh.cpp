@@ -25,6 +25,8 @@ bool RequireEditText(TEditN *edit, const QString &message, bool focus)
 TfKh::TfKh(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fKh"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("客户资料"));
     setFixedSize(449, 175);
     setFont(WindowStyle::songFont());

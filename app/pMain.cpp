@@ -74,6 +74,8 @@ private:
 TfMain::TfMain(QWidget *parent) : QMainWindow(parent), adoDb(std::make_unique<Connection>())
 {
     setObjectName(QStringLiteral("fMain"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("Tessival"));
     setFont(WindowStyle::songFont());
     resize(992, 593);
@@ -201,7 +203,8 @@ void TfMain::connectCommand(TGlgBtn *button, void (TfMain::*handler)())
 QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, DataSource *source)
 {
     const Tables::Page &page = Tables::page(pageIndex);
-    auto *sheet = new QWidget;
+    // Made inside this window, so that the grid takes its colours from our palette.
+    auto *sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(pageIndex + 1));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);

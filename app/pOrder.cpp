@@ -16,6 +16,8 @@
 TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fOrder"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("订阅信息"));
     setFixedSize(444, 256);
     setFont(WindowStyle::songFont());
