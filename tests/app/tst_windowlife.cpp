@@ -5,6 +5,9 @@
 
 #include <QScreen>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -17,6 +20,7 @@ private slots:
     void closingTheMainWindowEndsTheProgram();
     void dialogsCentredOnTheScreenEveryTime();
     void restoredMainWindowFitsTheScreen();
+    void narrowedOrderGridScrollsSideways();
 };
 
 namespace {
@@ -109,6 +113,39 @@ void tst_WindowLife::restoredMainWindowFitsTheScreen()
              qPrintable(QStringLiteral("%1x%2 on %3x%4")
                             .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())
                             .arg(area.width()).arg(area.height())));
+}
+
+// Narrowed, the order grid's columns reach beyond its edge: its sideways scroll bar is
+// there at once, at every width, and reaches the last column.
+void tst_WindowLife::narrowedOrderGridScrollsSideways()
+{
+    TestDatabase db;
+    db.fillSample();
+    db.addOrder(0, "1-1", 1, 480);
+    MainFixture f(db);
+    f.main->showMaximized();
+    TfMain &w = *f.main;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(200);
+    w.showNormal();
+    QTest::qWait(200);
+    QScrollBar *bar = nullptr;
+    for (QScrollBar *b : w.OrderGrid->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Qt::Horizontal)
+            bar = b;
+    QVERIFY(bar);
+    for (int width : { 992, 880, 700, 960, 620, 1200 }) {
+        w.resize(width, 593);
+        QTest::qWait(200);
+        const QTableView *view = w.OrderGrid->view();
+        const int needed = view->horizontalHeader()->length();
+        const int room = view->viewport()->width();
+        QVERIFY2(bar->isVisible() == (needed > room),
+                 qPrintable(QStringLiteral("window %1: columns %2, room %3, bar shown %4")
+                                .arg(width).arg(needed).arg(room).arg(bar->isVisible())));
+        if (needed > room)
+            QCOMPARE(bar->maximum(), needed - room);
+    }
 }
 
 QTEST_MAIN(tst_WindowLife)
