@@ -37,21 +37,29 @@ DetailPanel::DetailPanel(DataSource *source, QWidget *parent) : QFrame(parent), 
         {102, 22, "国内统一刊号", nullptr, nullptr, SerialNo},
     };
     const int x0 = 6, x1 = 71, x2 = 156, x3 = 217, x4 = 371;
+    // A value is tied to its caption (the caption's buddy), and read aloud with it.
+    auto pair = [this](QLabel *caption, QLabel *value, const QString &field) {
+        caption->setBuddy(value);
+        m_values.insert(field, value);
+        m_captions.insert(value, caption->text());
+    };
     for (const Row &r : rows) {
         if (r.field1) {
-            cell(QString::fromUtf8(r.label1), x0, r.top, x1 - x0, r.height, false);
-            m_values.insert(f(r.field1), cell(QString(), x1, r.top, x2 - x1, r.height, true));
-            cell(QString::fromUtf8(r.label2), x2, r.top, x3 - x2, r.height, false);
-        } else {
-            cell(QString::fromUtf8(r.label1), x0, r.top, x3 - x0, r.height, false);
+            QLabel *c1 = cell(QString::fromUtf8(r.label1), x0, r.top, x1 - x0, r.height, false);
+            pair(c1, cell(QString(), x1, r.top, x2 - x1, r.height, true), f(r.field1));
         }
-        m_values.insert(f(r.field2), cell(QString(), x3, r.top, x4 - x3, r.height, true));
+        QLabel *c2 = r.field1
+            ? cell(QString::fromUtf8(r.label2), x2, r.top, x3 - x2, r.height, false)
+            : cell(QString::fromUtf8(r.label1), x0, r.top, x3 - x0, r.height, false);
+        pair(c2, cell(QString(), x3, r.top, x4 - x3, r.height, true), f(r.field2));
     }
 
     auto *remarksLabel = new QLabel(QStringLiteral("备注/简介："), this);
     remarksLabel->move(8, 131);
     m_remarks = new QPlainTextEdit(this);
     m_remarks->setObjectName(QStringLiteral("DBMemo1"));
+    remarksLabel->setBuddy(m_remarks);
+    m_remarks->setAccessibleName(QStringLiteral("备注/简介"));
     m_remarks->setReadOnly(true);
     m_remarks->setGeometry(8, 147, 357, 118);
     m_remarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -111,8 +119,11 @@ void DetailPanel::refresh()
         const int i = q->fieldIndex(name);
         return i < 0 ? QString() : q->field(i).asString();
     };
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-        it.value()->setText(read(it.key()));
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        QLabel *value = it.value();
+        value->setText(read(it.key()));
+        value->setAccessibleName(m_captions.value(value) + QStringLiteral("：") + value->text());
+    }
     m_remarks->setPlainText(read(f(Tables::F::Remarks)));
 }
 

@@ -36,6 +36,7 @@ private:
     DataSource *m_source;
     QPointer<Query> m_bound;
     QHash<QString, QLabel *> m_values;
+    QHash<const QLabel *, QString> m_captions; // of each value label
     QList<QRect> m_cells;
     QPlainTextEdit *m_remarks;
 };

@@ -1,5 +1,6 @@
 #include "app/HpKh.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
@@ -24,6 +25,8 @@ bool RequireEditText(TEditN *edit, const QString &message, bool focus)
 TfKh::TfKh(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fKh"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("客户资料"));
     setFixedSize(449, 175);
     setFont(WindowStyle::songFont());
@@ -41,6 +44,7 @@ TfKh::TfKh(QWidget *parent) : QDialog(parent)
         e->setGeometry(72, top, 337, 18);
         e->setEditType(etString);
         WindowStyle::applyEditSettings(e);
+        l->setBuddy(e); // names the box for screen readers
         return e;
     };
     EditN1 = row("EditN1", QStringLiteral("客户名称："), 24);
@@ -60,6 +64,8 @@ TfKh::TfKh(QWidget *parent) : QDialog(parent)
 
 void TfKh::showEvent(QShowEvent *event)
 {
+    // Centred on the screen at every opening, as the order dialog.
+    WindowPlacement::centreOnScreen(this);
     QDialog::showEvent(event);
     FormShow();
 }

@@ -2,7 +2,9 @@
 
 #include "controls/EditN.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QStyle>
 
 namespace WindowStyle {
 
@@ -11,6 +13,15 @@ QFont songFont()
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(12);
     return f;
+}
+
+QPalette lightPalette()
+{
+    // The style's own palette is its light one, whatever scheme the desktop has.
+    QPalette p = QApplication::style()->standardPalette();
+    if (p.color(QPalette::Window).lightness() < 128 || p.color(QPalette::WindowText).lightness() > 128)
+        p = QPalette(QColor(0xEF, 0xEF, 0xEF), QColor(0xEF, 0xEF, 0xEF));
+    return p;
 }
 
 void installFontSubstitutions()

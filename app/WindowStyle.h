@@ -3,6 +3,7 @@
 #include "controls/GlgBtn.h"
 
 #include <QFont>
+#include <QPalette>
 
 class QWidget;
 class TEditN;
@@ -12,6 +13,11 @@ namespace WindowStyle {
 
 // "宋体", 12 pixels high: the font of the windows and their grids.
 QFont songFont();
+
+// The light palette the three windows keep under any colour scheme: their fixed
+// backgrounds (white cells, tinted rows, the yellow footer, grey boxes, white buttons)
+// need the dark text they were chosen for.
+QPalette lightPalette();
 
 // Maps "宋体"/"SimSun" to the installed Ming serif so Chinese renders as designed.
 void installFontSubstitutions();

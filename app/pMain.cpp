@@ -4,6 +4,7 @@
 #include "app/GridSetup.h"
 #include "app/HpKh.h"
 #include "app/OrderRules.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
 #include "app/data/Connection.h"
 #include "app/data/DatabaseError.h"
@@ -31,7 +32,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,9 +80,14 @@ TfMain::TfMain(QWidget *parent)
       m_databaseLock(std::make_unique<DatabaseLock>())
 {
     setObjectName(QStringLiteral("fMain"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("Tessival"));
     setFont(WindowStyle::songFont());
     resize(992, 593);
+    // The size it has when restored from maximized: no larger than the screen (a small
+    // screen, or a large scale factor, would otherwise put its right part out of reach).
+    WindowPlacement::fitToScreen(this);
 
     qPost = new Query(this);
     qPostN = new Query(this);
@@ -138,6 +148,7 @@ TfMain::TfMain(QWidget *parent)
     GlgBtn8 = m_bars[1].search;
     GlgBtn9 = m_bars[2].search;
     outer->addWidget(PageControl1, 1);
+    PageControl1->tabBar()->setAccessibleName(QStringLiteral("报刊类别"));
 
     Panel3 = new QWidget(Panel2);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -198,7 +209,8 @@ void TfMain::connectCommand(TGlgBtn *button, void (TfMain::*handler)())
 QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, DataSource *source)
 {
     const Tables::Page &page = Tables::page(pageIndex);
-    auto *sheet = new QWidget;
+    // Made inside this window, so that the grid takes its colours from our palette.
+    auto *sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(pageIndex + 1));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,6 +249,16 @@ QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, Dat
     GridSetup::configureCatalogueGrid(grid, pageIndex, source);
     layout->addWidget(grid, 1);
 
+    // Screen readers: each box is named by its label, and since the three pages hold
+    // the same controls, the page's name comes first to tell them apart.
+    l1->setBuddy(bar.combo);
+    l2->setBuddy(bar.keyword);
+    bar.combo->setAccessibleName(page.caption + QStringLiteral("：查询方式"));
+    bar.keyword->setAccessibleName(page.caption + QStringLiteral("：查询关键字"));
+    bar.partial->setAccessibleName(page.caption + QStringLiteral("：模糊查询"));
+    bar.search->setAccessibleName(page.caption + QStringLiteral("：搜索"));
+    grid->view()->setAccessibleName(page.caption + QStringLiteral("：报刊目录"));
+
     PageControl1->addTab(sheet, page.caption);
     // Set once the page sits in the page control: reparenting rebuilds the chain.
     QWidget::setTabOrder(bar.keyword, bar.search);
@@ -267,6 +289,7 @@ void TfMain::buildOrderArea()
     OrderGrid = new TRecordGrid(Panel4);
     OrderGrid->setObjectName(QStringLiteral("OrderGrid"));
     GridSetup::configureOrderGrid(OrderGrid, dOrder);
+    OrderGrid->view()->setAccessibleName(QStringLiteral("订单信息"));
     layout->addWidget(OrderGrid, 1);
 
     Panel7 = new QFrame(Panel4);
@@ -278,6 +301,32 @@ void TfMain::buildOrderArea()
     GlgBtn5 = WindowStyle::button(Panel7, "GlgBtn5", QStringLiteral("打印"), lgPrint, 193, 14, 82, 22);
     GlgBtn4 = WindowStyle::button(Panel7, "GlgBtn4", QStringLiteral("输出"), lgExcel, 281, 14, 85, 22);
     layout->addWidget(Panel7);
+}
+
+void TfMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+    const Qt::WindowStates full = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((change->oldState() & full) && !(windowState() & (full | Qt::WindowMinimized))) {
+        // Restored: once the restored geometry is in place, and the frame known, the
+        // window is brought back inside the screen if it does not fit.
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                WindowPlacement::fitToScreen(this);
+        });
+    }
+}
+
+void TfMain::closeEvent(QCloseEvent *event)
+{
+    // Closing this window ends the program (the preview does not keep it running); a
+    // print run still drawing stops at its next sheet rather than drawing on unseen.
+    if (printRunning())
+        PreviewPrinter()->AbortJob();
+    QMainWindow::closeEvent(event);
 }
 
 void TfMain::FormCreate()

@@ -1,5 +1,6 @@
 #include "app/pOrder.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
@@ -15,6 +16,8 @@
 TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fOrder"));
+    // Set before any control is made: the grids take their cell colours from it.
+    setPalette(WindowStyle::lightPalette());
     setWindowTitle(QStringLiteral("订阅信息"));
     setFixedSize(444, 256);
     setFont(WindowStyle::songFont());
@@ -37,12 +40,14 @@ TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
         return e;
     };
 
-    label(QStringLiteral("报刊代号："), 12, 27);
+    // Each box has its label as buddy: that names it for screen readers, which would
+    // otherwise call every box by the group's title.
     EditN1 = edit("EditN1", 72, 24, 121, etString);
-    label(QStringLiteral("报刊名称："), 12, 59);
+    label(QStringLiteral("报刊代号："), 12, 27)->setBuddy(EditN1);
     EditN2 = edit("EditN2", 72, 56, 329, etString);
-    label(QStringLiteral("全年价："), 24, 91);
+    label(QStringLiteral("报刊名称："), 12, 59)->setBuddy(EditN2);
     EditN3 = edit("EditN3", 72, 88, 121, etString);
+    label(QStringLiteral("全年价："), 24, 91)->setBuddy(EditN3);
     for (TEditN *e : {EditN1, EditN2, EditN3}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);   // not in the tab order
@@ -53,16 +58,19 @@ TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setGeometry(8, 111, 401, 2);
 
-    label(QStringLiteral("订阅份数："), 12, 145);
     EditN4 = edit("EditN4", 72, 142, 49, etInteger);
     EditN4->setText(QStringLiteral("1"));
-    label(QStringLiteral("订阅日期："), 150, 145);
+    label(QStringLiteral("订阅份数："), 12, 145)->setBuddy(EditN4);
     EditN5 = edit("EditN5", 210, 142, 49, etInteger);
     EditN5->setText(QStringLiteral("1"));
+    label(QStringLiteral("订阅日期："), 150, 145)->setBuddy(EditN5);
     label(QStringLiteral("月 -"), 264, 145);
     EditN6 = edit("EditN6", 306, 142, 49, etInteger);
     EditN6->setText(QStringLiteral("12"));
     label(QStringLiteral("月 "), 360, 145);
+    // The two months share one caption on screen; read aloud they need their own.
+    EditN5->setAccessibleName(QStringLiteral("订阅日期：起始月"));
+    EditN6->setAccessibleName(QStringLiteral("订阅日期：终止月"));
 
     EditN7 = edit("EditN7", 234, 18, 121, etString);
     EditN7->setReadOnly(true);
@@ -82,6 +90,9 @@ TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
 
 void TfOrder::showEvent(QShowEvent *event)
 {
+    // Centred on the screen at every opening, the first one included; Qt's own
+    // placement centres on the main window and misses the frame the first time.
+    WindowPlacement::centreOnScreen(this);
     QDialog::showEvent(event);
     EditN4->setFocus();
 }

@@ -1,7 +1,10 @@
 #include "grid/GridFooter.h"
 
 #include "grid/GridColumn.h"
+#include "grid/GridFooterAccessible.h"
 #include "grid/RecordGrid.h"
+
+#include <QAccessible>
 
 #include <QHeaderView>
 #include <QPainter>
@@ -12,6 +15,35 @@ TGridFooter::TGridFooter(TRecordGrid *grid)
     , m_grid(grid)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    static const bool accessible = [] {
+        QAccessible::installFactory(TGridFooterAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+QString TGridFooter::readableText() const
+{
+    QStringList rows;
+    const QHeaderView *header = m_grid->view()->horizontalHeader();
+    for (int r = 0; r < m_grid->footerRowCount(); ++r) {
+        QStringList cells;
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (logical >= m_grid->columnCount() || header->isSectionHidden(logical))
+                continue;
+            const TGridColumn *column = m_grid->column(logical);
+            const QString text = m_grid->footerValueText(r, column).trimmed();
+            if (text.isEmpty())
+                continue;
+            // A caption of its own (合计) is read as it stands; a total with its column.
+            const bool caption = column->footerFor(r)->valueType() == fvtStaticText;
+            cells << (caption ? text : column->title() + QStringLiteral("：") + text);
+        }
+        if (!cells.isEmpty())
+            rows << cells.join(QStringLiteral("，"));
+    }
+    return rows.join(u'\n');
 }
 
 QSize TGridFooter::sizeHint() const

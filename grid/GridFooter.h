@@ -17,6 +17,9 @@ public:
     // The rectangle of footer row `footerRow` under column `column` (widget coordinates,
     // unclipped); empty when the column is hidden.
     QRect cellRect(int footerRow, int column) const;
+    // What the footer shows, for screen readers: per footer row the cells that are not
+    // empty, each under its column's title ("金额：480.00"), rows on lines of their own.
+    QString readableText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

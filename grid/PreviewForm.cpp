@@ -617,6 +617,9 @@ TPreviewForm::TPreviewForm(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Preview"));
     setWindowState(Qt::WindowMaximized);
+    // The preview lives as long as the program but does not keep it running: closing
+    // the main window ends the program with the preview still open.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     initPreviewResources();
     for (const char *name :
@@ -643,6 +646,9 @@ TPreviewForm::TPreviewForm(QWidget *parent)
         b->setToolTip(hint);
         b->setIcon(QIcon(imlMain.value(m_buttons.size())));
         b->setIconSize(QSize(kImageSize, kImageSize));
+        // The keys of the window belong to the sheet box; a clicked button (or the
+        // Scale menu it drops) must not keep them.
+        b->setFocusPolicy(Qt::NoFocus);
         tbrMain->addWidget(b);
         m_buttons.append(b);
         return b;
@@ -678,6 +684,7 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     }
     tbtScale->setMenu(pmnScale);
     tbtScale->setPopupMode(QToolButton::InstantPopup);
+    connect(pmnScale, &QMenu::aboutToHide, this, [this] { m_box->setFocus(); });
 
     for (QToolButton *b : { tbtPrevPage, tbtNextPage }) {
         b->setAutoRepeat(true);
@@ -693,6 +700,9 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     splMain->setStretchFactor(0, 0);
     splMain->setStretchFactor(1, 1);
     setCentralWidget(splMain);
+    // Whenever the window is active, its keys go to the sheet box.
+    setFocusProxy(m_box);
+    m_box->setFocus();
     connect(splMain, &QSplitter::splitterMoved, this, [this] { splMainMoved(); });
     m_box->OnPrinterPreviewChanged = [this] { PrinterPreviewChanged(); };
     m_box->OnOpenPreviewer = [this] { OpenPreviewer(); };
@@ -807,6 +817,7 @@ void TPreviewForm::OpenPreviewer()
         showMaximized();
     raise();
     activateWindow();
+    m_box->setFocus();
 }
 
 void TPreviewForm::tbtPrintClick()
@@ -893,6 +904,15 @@ void TPreviewForm::keyPressEvent(QKeyEvent *event)
             close();
         event->accept();
         return;
+    }
+    // Key preview: a key that reaches the window itself (nothing inside it has the
+    // focus, as after a popup menu on some platforms) is the sheet box's.
+    if (!m_forwardingKey) {
+        m_forwardingKey = true;
+        QCoreApplication::sendEvent(m_box, event);
+        m_forwardingKey = false;
+        if (event->isAccepted())
+            return;
     }
     QMainWindow::keyPressEvent(event);
 }

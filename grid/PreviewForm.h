@@ -190,6 +190,7 @@ private:
     TPreviewBox *m_box;
     QActionGroup *m_scaleGroup;
     bool m_closeRequested = false;
+    bool m_forwardingKey = false; // a key handed to the box came back up to the window
     QToolButton *m_repeating = nullptr; // the button being auto-repeated
     QList<QToolButton *> m_buttons; // the toolbar's buttons in order
     TToolbarLook m_toolbarLook = tlCaptions;

@@ -241,6 +241,7 @@ void TPrinterPreview::StartJob()
     m_currentPage = 1;
     m_aborted = false;
     m_printing = true;
+    m_previewerOpened = false;
     if (m_view) {
         m_view->SetSheetCount(1);
         m_view->SetCurrentSheet(1);
@@ -260,7 +261,7 @@ void TPrinterPreview::StartPage()
     ++m_currentPage;
     if (m_view) {
         m_view->SetSheetCount(int(m_pages.size()) - 1);
-        m_view->OpenPreviewer();
+        openPreviewerOnce();
         m_view->PrinterPreviewChanged();
     }
 }
@@ -281,8 +282,16 @@ void TPrinterPreview::FinishJob()
     if (m_pages.size() == 1)
         m_view->LayoutPage();
     m_view->TakeRunHandlers(std::move(pageSetup), std::move(setupChanged), grid);
-    m_view->OpenPreviewer();
+    openPreviewerOnce();
     m_view->PrinterPreviewChanged();
+}
+
+void TPrinterPreview::openPreviewerOnce()
+{
+    if (m_previewerOpened || !m_view)
+        return;
+    m_previewerOpened = true;
+    m_view->OpenPreviewer();
 }
 
 int TPrinterPreview::RecordedPageCount() const

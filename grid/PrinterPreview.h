@@ -76,6 +76,7 @@ public:
 
 private:
     class Sheet;
+    void openPreviewerOnce();
     bool m_aborted = false;
     std::vector<std::unique_ptr<Sheet>> m_pages;
     std::function<void()> m_setupChanged;
@@ -84,6 +85,9 @@ private:
     TPreviewView *m_view = nullptr;
     void *m_gridPrinter = nullptr;
     bool m_printing = false;
+    // The previewer is brought up once per run: raising it on every sheet would take
+    // the focus from whatever the user turned to while a long list is drawn.
+    bool m_previewerOpened = false;
     std::unique_ptr<QPainter> m_painter; // the recording surface of the sheet being drawn
 
     // The device's answers, taken when the printer is made and after each change.

@@ -1,4 +1,5 @@
 #include "app/ApplicationIcon.h"
+#include "app/CommandLine.h"
 #include "app/HpKh.h"
 #include "app/WindowStyle.h"
 #include "app/pMain.h"
@@ -8,8 +9,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before QApplication, which needs a display.
+    if (const auto answer = CommandLine::answerWithoutDisplay(argc, argv)) {
+        std::fputs(answer->text.c_str(), stdout);
+        return answer->status;
+    }
     ensureUtf8CharacterType();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessival"));

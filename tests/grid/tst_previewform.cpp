@@ -7,6 +7,8 @@
 #include "support/FakeDialogService.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -291,6 +293,62 @@ private slots:
         QApplication::sendEvent(box.viewport(), &down);
         QCOMPARE(box.CurrentSheet(), 2);
         QVERIFY(box.verticalScrollBar()->value() > 0);
+    }
+
+    // A long run brings the window up once, not on every sheet: the user may have
+    // turned to another program meanwhile. A one-sheet run still comes up at its end.
+    void raisedOncePerRun_data()
+    {
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("one sheet") << 1;
+        QTest::newRow("two sheets") << 2;
+        QTest::newRow("six sheets") << 6;
+    }
+    void raisedOncePerRun()
+    {
+        QFETCH(int, sheets);
+        TPreviewForm form;
+        TPreviewBox *box = form.PreviewBox();
+        int raised = 0;
+        const std::function<void()> open = box->OnOpenPreviewer;
+        box->OnOpenPreviewer = [&] {
+            ++raised;
+            open();
+        };
+        for (int run = 1; run <= 2; ++run) {
+            recordSheets(box->Printer(), sheets);
+            QVERIFY(form.isVisible());
+            QCOMPARE(raised, run);
+        }
+    }
+
+    // After the Scale menu the keys go to the sheet box, not to the toolbar button.
+    void keysReachTheBoxAfterTheScaleMenu()
+    {
+        TPreviewForm form;
+        recordSheets(form.PreviewBox()->Printer(), 2);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TPreviewBox *box = form.PreviewBox();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+
+        QTimer::singleShot(0, &form, [&form] {
+            QMenu *menu = form.pmnScale;
+            QTRY_VERIFY(menu->isVisible());
+            menu->setActiveAction(form.ScaleItems.at(3)); // 100%: the page scrolls
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(form.tbtScale, Qt::LeftButton);
+        QTRY_VERIFY(!form.pmnScale->isVisible());
+        QCOMPARE(box->ZoomMode(), 3);
+        QCOMPARE(form.focusWidget(), box);
+
+        QScrollBar *bar = box->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(form.windowHandle(), Qt::Key_PageDown);
+        QVERIFY(bar->value() > 0);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
     }
 
     void closeDuringARunClosesAfterIt()

@@ -60,11 +60,12 @@ private slots:
         QTest::addColumn<int>("sheets");
         QTest::addColumn<QList<int>>("opens");
         QTest::addColumn<QList<int>>("layouts");
-        // One sheet opens the previewer only at the end; longer runs open it as soon
-        // as the second sheet begins (one sheet completed) and again at the end.
+        // The previewer is opened once per run: a one-sheet run at its end, a longer
+        // run as soon as its second sheet begins (one sheet completed), and not again
+        // for later sheets or at the end, so the user may turn to another program.
         QTest::newRow("one sheet") << 1 << QList<int> { 1 } << QList<int> { 1 };
-        QTest::newRow("two sheets") << 2 << QList<int> { 1, 2 } << QList<int> { 1 };
-        QTest::newRow("four sheets") << 4 << QList<int> { 1, 2, 3, 4 } << QList<int> { 1 };
+        QTest::newRow("two sheets") << 2 << QList<int> { 1 } << QList<int> { 1 };
+        QTest::newRow("four sheets") << 4 << QList<int> { 1 } << QList<int> { 1 };
     }
     void jobCountersAndNotifications()
     {

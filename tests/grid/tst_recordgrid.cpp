@@ -68,6 +68,7 @@ private slots:
     void destroyedDataSetLeavesAnEmptyGrid();
     void partsGoWhileTheGridIsWhole();
     void columnsForAllFields();
+    void sidewaysScrollBarFollowsEveryResize();
 };
 
 void TestRecordGrid::cellsComeFromTheDataSet_data()
@@ -459,6 +460,43 @@ void TestRecordGrid::columnsForAllFields()
     QCOMPARE(fx.cell(2, 3), QStringLiteral("1"));
     // The old columns' totals went with them.
     QCOMPARE(fx.grid.sumList()->sumCollection()->count(), 0);
+}
+
+// Narrowing a grid below its columns' width brings the scroll bar under the footer at
+// once, widening it takes it away again, whatever was done before.
+void TestRecordGrid::sidewaysScrollBarFollowsEveryResize()
+{
+    GridFixture f;
+    f.q->open();
+    f.grid.setFooterRowCount(1);
+    f.copies->footer()->setValueType(fvtSum);
+    f.grid.resize(400, 200);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    QScrollBar *bar = nullptr;
+    for (QScrollBar *b : f.grid.findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Qt::Horizontal)
+            bar = b;
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    // Columns 176 pixels wide in all, beside the row indicator.
+    const int widths[] = { 150, 120, 400, 130, 90, 500, 300 };
+    for (int w : widths) {
+        f.grid.resize(w, 200);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const int needed = f.grid.view()->horizontalHeader()->length();
+        const int room = f.grid.view()->viewport()->width();
+        QVERIFY2(bar->isVisible() == (needed > room),
+                 qPrintable(QStringLiteral("width %1: columns %2, room %3, bar %4")
+                                .arg(w).arg(needed).arg(room).arg(bar->isVisible())));
+        if (bar->isVisible()) {
+            QCOMPARE(bar->maximum(), needed - room);
+        }
+        // The footer stays directly under the rows, the scroll bar under it.
+        if (bar->isVisible())
+            QVERIFY(bar->geometry().top() >= f.grid.findChild<TGridFooter *>()->geometry().bottom());
+    }
 }
 
 QTEST_MAIN(TestRecordGrid)

@@ -36,6 +36,13 @@ for size in 16 22 24 32 48 64 128 256; do
   grep -qx "./usr/share/icons/hicolor/${size}x${size}/apps/tessival.png" <<<"$contents" \
     || fail "the package lacks the ${size}x${size} icon"
 done
+for f in ./usr/share/icons/hicolor/scalable/apps/tessival.svg \
+         ./usr/share/doc/tessival/copyright ./usr/share/doc/tessival/changelog.gz \
+         ./usr/share/man/man1/tessival.1.gz ./usr/share/man/man1/tessival-db.1.gz \
+         ./usr/share/man/man1/tessival-start.1.gz; do
+  grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
+done
+grep -q '^\./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$contents" || fail "the package has no AppStream metadata"
 grep -q 'tst_\|bench_' <<<"$contents" && fail "the package holds test or benchmark programs"
 echo "contents: $(grep -c . <<<"$contents") entries"
 
@@ -44,6 +51,40 @@ dpkg-deb -x "$deb" "$root" || fail "the package does not unpack"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/tessival.desktop" || fail "invalid desktop entry"
 fi
+# What Debian checks of a package: lintian, with warnings counting as failures.
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+  status=$?
+  grep -v 'root privileges' "$work/lintian.log"
+  [ $status -eq 0 ] || fail "lintian finds errors or warnings"
+  grep -q '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+  echo "lintian: no errors, no warnings"
+else
+  echo "lintian is not installed: not checked"
+fi
+# The software centre's metadata: valid, naming the desktop entry, with both languages.
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli does not accept $metainfo"
+else
+  echo "appstreamcli is not installed: not checked"
+fi
+grep -q '<launchable type="desktop-id">tessival.desktop</launchable>' "$metainfo" \
+  || fail "the metadata does not name the desktop entry"
+for lang in 'name' 'name xml:lang="zh-CN"' 'summary' 'summary xml:lang="zh-CN"'; do
+  grep -q "<$lang>" "$metainfo" || fail "the metadata lacks <$lang>"
+done
+grep -q '<screenshot ' "$metainfo" || fail "the metadata has no screenshot"
+
+# --help and --version answer without a display.
+for opt in --help --version; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tessival" $opt 2>&1) \
+    || fail "tessival $opt fails without a display: $out"
+  [ -n "$out" ] || fail "tessival $opt says nothing"
+done
+env -u DISPLAY "$root/usr/bin/tessival" --version | grep -qx "tessival $(dpkg-deb --field "$deb" Version)" \
+  || fail "tessival --version does not give the package's version"
+
 exec_line=$(grep '^Exec=' "$root/usr/share/applications/tessival.desktop" | cut -d= -f2)
 [ -x "$root/usr/bin/$exec_line" ] || fail "the desktop entry runs $exec_line, which is not installed"
 
@@ -56,6 +97,9 @@ mkdir -p "$home"
 E2E_APPPID=$!
 e2e_wait_window "Tessival" || { cat "$work/app.log"; fail "the installed program did not show its window"; }
 [ -s "$home/Tessival/ortiwen.gdb" ] || fail "the launcher made no database in ~/Tessival"
+# What the launcher and the tool write goes to the session's log: a first start that
+# went well leaves the tool's report out of it.
+grep -q 'tessival-db' "$work/app.log" && { cat "$work/app.log"; fail "the tool's report reached the session log"; }
 rows=$(sqlcipher -cmd "PRAGMA key='qmzrvl';" -cmd "PRAGMA cipher_compatibility=3;" "$home/Tessival/ortiwen.gdb" "select count(*) from POST;" | grep -v '^ok$')
 [ "${rows:-0}" -gt 0 ] || fail "the launcher's database has no catalogue"
 e2e_stop_app
