@@ -70,7 +70,16 @@ TRecordGrid::TRecordGrid(QWidget *parent)
         m_hbar->setRange(min, max);
         m_hbar->setPageStep(inner->pageStep());
         m_hbar->setSingleStep(inner->singleStep());
-        m_hbar->setVisible(max > min);
+        // The range changes while the view lays itself out, often in the middle of
+        // this frame's layout handing out the heights. Showing or hiding the bar there
+        // would lay the frame out again inside that pass, and the pass, resumed, puts
+        // the footer where it was while the bar gets no height: rows, a gap, the
+        // footer, and no bar. So the bar comes or goes once the layout is done.
+        if (!m_hbarSyncPending) {
+            m_hbarSyncPending = true;
+            QMetaObject::invokeMethod(
+                this, &TRecordGrid::syncSidewaysBar, Qt::QueuedConnection);
+        }
     });
     connect(inner, &QAbstractSlider::valueChanged, m_hbar, &QAbstractSlider::setValue);
     connect(m_hbar, &QAbstractSlider::valueChanged, inner, &QAbstractSlider::setValue);
@@ -222,6 +231,15 @@ void TRecordGrid::setFooterFont(const QFont &f)
 int TRecordGrid::footerRowHeight() const
 {
     return QFontMetrics(m_footerFont).height() + 4;
+}
+
+void TRecordGrid::syncSidewaysBar()
+{
+    m_hbarSyncPending = false;
+    if (m_destroying)
+        return;
+    const QScrollBar *inner = m_view->horizontalScrollBar();
+    m_hbar->setVisible(inner->maximum() > inner->minimum());
 }
 
 void TRecordGrid::updateFooterGeometry()

@@ -105,6 +105,7 @@ private:
     void selectCurrentRecord(int position);
     void viewRowChanged(int row);
     void updateFooterGeometry();
+    void syncSidewaysBar();
 
     QPointer<Query> m_dataSet;
     std::vector<std::unique_ptr<TGridColumn>> m_columns;
@@ -123,4 +124,5 @@ private:
     bool m_syncing = false;
     bool m_applyingGeometry = false;
     bool m_destroying = false;
+    bool m_hbarSyncPending = false;
 };

@@ -69,6 +69,7 @@ private slots:
     void partsGoWhileTheGridIsWhole();
     void columnsForAllFields();
     void sidewaysScrollBarFollowsEveryResize();
+    void rowsFooterAndScrollBarStackAfterEveryResize();
 };
 
 void TestRecordGrid::cellsComeFromTheDataSet_data()
@@ -496,6 +497,51 @@ void TestRecordGrid::sidewaysScrollBarFollowsEveryResize()
         // The footer stays directly under the rows, the scroll bar under it.
         if (bar->isVisible())
             QVERIFY(bar->geometry().top() >= f.grid.findChild<TGridFooter *>()->geometry().bottom());
+    }
+}
+
+// Whenever the sideways scroll bar comes or goes, the rows, the footer and the bar
+// share the grid's height without a gap: the bar gets its full height, the footer
+// sits directly under the rows and the bar directly under the footer.
+void TestRecordGrid::rowsFooterAndScrollBarStackAfterEveryResize()
+{
+    GridFixture f;
+    f.q->open();
+    f.grid.setFooterRowCount(1);
+    f.grid.resize(400, 200);
+    f.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+    QScrollBar *bar = nullptr;
+    for (QScrollBar *b : f.grid.findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Qt::Horizontal)
+            bar = b;
+    QVERIFY(bar);
+    const QWidget *view = f.grid.view();
+    const QWidget *footer = f.grid.footerWidget();
+    // Columns 176 pixels wide in all, beside the row indicator.
+    for (int w : { 400, 150, 300, 120, 500, 100 }) {
+        f.grid.resize(w, 200);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const bool sideways = f.grid.view()->horizontalHeader()->length()
+            > f.grid.view()->viewport()->width();
+        const QString where = QStringLiteral("width %1: rows %2-%3, footer %4-%5, bar %6 %7-%8")
+                                  .arg(w)
+                                  .arg(view->geometry().top())
+                                  .arg(view->geometry().bottom())
+                                  .arg(footer->geometry().top())
+                                  .arg(footer->geometry().bottom())
+                                  .arg(bar->isVisible() ? "shown" : "hidden")
+                                  .arg(bar->geometry().top())
+                                  .arg(bar->geometry().bottom());
+        QVERIFY2(bar->isVisible() == sideways, qPrintable(where));
+        QVERIFY2(footer->geometry().top() == view->geometry().bottom() + 1, qPrintable(where));
+        const int last = sideways ? bar->geometry().bottom() : footer->geometry().bottom();
+        QVERIFY2(last == f.grid.contentsRect().bottom(), qPrintable(where));
+        if (sideways) {
+            QVERIFY2(bar->geometry().top() == footer->geometry().bottom() + 1, qPrintable(where));
+            QVERIFY2(bar->height() == bar->sizeHint().height(), qPrintable(where));
+        }
     }
 }
 
