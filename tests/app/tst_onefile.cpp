@@ -5,6 +5,7 @@
 #include "app/data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -24,14 +25,6 @@ private slots:
 };
 
 namespace {
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 bool heldElsewhere(const QString &path)
 {
     DatabaseLock probe;

@@ -56,14 +56,6 @@ QList<QByteArray> pinnedSettings()
     return { "PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000" };
 }
 
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 } // namespace
 
 // The file format: every file is made with one set of cipher settings, the one the

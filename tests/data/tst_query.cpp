@@ -3,6 +3,7 @@
 #include "app/data/Query.h"
 #include "app/data/Tables.h"
 #include "support/OddFolders.h"
+#include "support/TestDatabase.h"
 #include "tools/DbTool.h"
 
 #include <QCryptographicHash>
@@ -50,14 +51,6 @@ struct Recorder
         return out;
     }
 };
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/data/Query.h"
 #include "tools/DbTool.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -127,4 +128,12 @@ void TestDatabase::fillSample()
     addCatalogue(1, QStringLiteral("Z-1"), QStringLiteral("自办周刊"), 60, 5, QStringLiteral("广州"), QStringLiteral("1000-0001"));
     addCatalogue(1, QStringLiteral("Z-2"), QStringLiteral("自办月刊"), 36, 3, QStringLiteral("深圳"), QStringLiteral("1000-0002"));
     addCatalogue(2, QStringLiteral("W-1"), QStringLiteral("Time"), 1200, 100, QStringLiteral("纽约"), QStringLiteral("0040-781X"));
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }

@@ -37,3 +37,7 @@ private:
 
 // Rows of a statement on any database file, fields joined with '|'.
 QStringList rowsOf(const QString &path, const QString &sql);
+
+// A digest of a file's bytes (empty for a file that cannot be read): "nothing written"
+// in a test is the same digest before and after.
+QByteArray fileHash(const QString &path);

@@ -2,6 +2,7 @@
 #include "app/data/DatabaseError.h"
 #include "app/data/DatabaseLock.h"
 #include "app/data/Query.h"
+#include "support/TestDatabase.h"
 #include "tools/DbTool.h"
 
 #include <QCoreApplication>
@@ -16,14 +17,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 int rowCount(const QString &path, const QString &table)
 {
