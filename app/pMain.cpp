@@ -568,10 +568,11 @@ void TfMain::GlgBtn7Click()
         return;
     if (!qOrder->isActive())
         return;
+    // One transaction for the page: a failure on any line, or a line another program
+    // changed meanwhile, leaves every line of the page in place.
     qOrder->disableControls();
     try {
-        while (qOrder->recordCount() > 0)
-            qOrder->deleteRecord();
+        qOrder->deleteAll();
     } catch (...) {
         qOrder->enableControls();
         throw;

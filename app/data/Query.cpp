@@ -1370,6 +1370,89 @@ void Query::deleteRecord()
     emit afterScroll();
 }
 
+namespace {
+// Ends the savepoint of a deleteAll: rolled back unless released.
+class DeleteTransaction
+{
+public:
+    explicit DeleteTransaction(sqlite3 *db)
+        : m_db(db)
+    {
+        m_open = sqlite3_exec(m_db, "savepoint delete_all", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~DeleteTransaction()
+    {
+        if (!m_open)
+            return;
+        sqlite3_exec(m_db, "rollback to delete_all", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr);
+    }
+    DeleteTransaction(const DeleteTransaction &) = delete;
+    DeleteTransaction &operator=(const DeleteTransaction &) = delete;
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        m_open = false;
+        return true;
+    }
+
+private:
+    sqlite3 *m_db;
+    bool m_open = false;
+};
+} // namespace
+
+void Query::deleteAll()
+{
+    d->requireEditable(QStringLiteral("删除记录失败"));
+    if (d->pending())
+        cancel();
+    if (d->count() == 0)
+        return;
+    const QString doing = QStringLiteral("删除记录失败（%1）").arg(d->table);
+    sqlite3 *db = d->db();
+    DeleteTransaction transaction(db);
+    if (!transaction.isOpen())
+        d->fail(doing);
+    // Rows read with nulls in the same fields share one statement.
+    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
+    std::vector<QVariant> values;
+    for (const int index : d->visible) {
+        values.clear();
+        const QString condition = d->rowAsRead(d->rows[std::size_t(index)], values);
+        std::unique_ptr<Statement> &st = statements[condition];
+        if (!st) {
+            st = std::make_unique<Statement>();
+            const QByteArray sql = QStringLiteral("delete from %1 where %2")
+                                       .arg(quoted(d->table), condition)
+                                       .toUtf8();
+            if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st->handle, nullptr)
+                != SQLITE_OK)
+                d->fail(doing);
+        }
+        sqlite3_reset(st->handle);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(st->handle, int(i) + 1, values[i]);
+        if (sqlite3_step(st->handle) != SQLITE_DONE)
+            d->fail(doing);
+        if (sqlite3_changes(db) == 0)
+            throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
+    }
+    statements.clear(); // a statement still running would hold the transaction open
+    if (!transaction.commit())
+        d->fail(doing);
+    for (const int index : d->visible)
+        d->rows[std::size_t(index)].data = nullptr;
+    d->visible.clear();
+    d->moveTo(0);
+    d->display(&Query::rowsReset);
+    d->display(&Query::currentChanged, d->current);
+    emit afterDeleteAll();
+    emit afterScroll();
+}
+
 void Query::refilter()
 {
     checkBrowseMode();
