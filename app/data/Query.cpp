@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -1416,14 +1418,28 @@ void Query::deleteAll()
     DeleteTransaction transaction(db);
     if (!transaction.isOpen())
         d->fail(doing);
-    // Rows read with nulls in the same fields share one statement.
-    std::unordered_map<QString, std::unique_ptr<Statement>> statements;
-    std::vector<QVariant> values;
+    // Each row is found only as it was read, as by a single delete; rows with nulls
+    // and texts in the same fields share one statement, and the values are bound
+    // from the stored row as they are.
+    enum : char { NullCell, TextCell, OtherCell };
+    const std::size_t columns = d->columns.size();
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    std::string shape(columns, NullCell);
     for (const int index : d->visible) {
-        values.clear();
-        const QString condition = d->rowAsRead(d->rows[std::size_t(index)], values);
-        std::unique_ptr<Statement> &st = statements[condition];
+        const Private::Row &row = d->rows[std::size_t(index)];
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell::Tag tag = d->store.cell(row.data, int(c)).tag;
+            shape[c] = tag == Cell::Null ? NullCell : tag == Cell::Text ? TextCell : OtherCell;
+        }
+        std::unique_ptr<Statement> &st = statements[shape];
         if (!st) {
+            QString condition = QStringLiteral("rowid=?");
+            for (std::size_t c = 0; c < columns; ++c) {
+                condition += QStringLiteral(" and ") + quoted(d->columns[c].name);
+                condition += shape[c] == NullCell ? QStringLiteral(" is null")
+                    : shape[c] == TextCell        ? QStringLiteral("=? collate binary")
+                                                  : QStringLiteral("=?");
+            }
             st = std::make_unique<Statement>();
             const QByteArray sql = QStringLiteral("delete from %1 where %2")
                                        .arg(quoted(d->table), condition)
@@ -1432,10 +1448,31 @@ void Query::deleteAll()
                 != SQLITE_OK)
                 d->fail(doing);
         }
-        sqlite3_reset(st->handle);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            bindValue(st->handle, int(i) + 1, values[i]);
-        if (sqlite3_step(st->handle) != SQLITE_DONE)
+        sqlite3_stmt *h = st->handle;
+        sqlite3_reset(h);
+        sqlite3_bind_int64(h, 1, row.rowid);
+        int parameter = 2;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell cell = d->store.cell(row.data, int(c));
+            switch (cell.tag) {
+            case Cell::Null:
+                continue;
+            case Cell::Integer:
+                sqlite3_bind_int64(h, parameter, cell.integer());
+                break;
+            case Cell::Float:
+                sqlite3_bind_double(h, parameter, cell.real());
+                break;
+            case Cell::Text:
+                sqlite3_bind_text(h, parameter, cell.data, cell.size, SQLITE_STATIC);
+                break;
+            case Cell::Blob:
+                sqlite3_bind_blob(h, parameter, cell.data, cell.size, SQLITE_STATIC);
+                break;
+            }
+            ++parameter;
+        }
+        if (sqlite3_step(h) != SQLITE_DONE)
             d->fail(doing);
         if (sqlite3_changes(db) == 0)
             throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
