@@ -5,6 +5,7 @@
 #include "app/data/Filter.h"
 #include "app/data/RowStore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -190,6 +191,25 @@ bool parseFloat(const QString &text, double *out)
 
 } // namespace
 
+namespace {
+// Starts the first turn of reading an incremental result.
+class FirstTurn : public QEvent
+{
+public:
+    explicit FirstTurn(quint64 opening)
+        : QEvent(type())
+        , opening(opening)
+    {
+    }
+    static QEvent::Type type()
+    {
+        static const QEvent::Type t = QEvent::Type(QEvent::registerEventType());
+        return t;
+    }
+    const quint64 opening;
+};
+} // namespace
+
 struct Query::Private
 {
     struct Column
@@ -235,12 +255,16 @@ struct Query::Private
     // fills without waiting for the end of the turn.
     static constexpr std::size_t FirstScreen = 50;
     static constexpr qint64 OpenBudgetNs = 20'000'000;
-    // Reading the rest goes on in turns of the event loop. The first waits one frame,
-    // so that the window paints the first screen before reading goes on; the others
-    // read for 40 ms, long enough that repainting the grid between turns costs little
-    // and short enough that the window still answers at once.
+    // Reading the rest goes on in turns of the event loop. The first waits until the
+    // window has painted the first screen (see FirstTurn), and a frame longer, so that
+    // the event loop turns between that paint and the reading; the others read for
+    // 40 ms, long enough that repainting the grid between turns costs little and
+    // short enough that the window still answers at once.
     static constexpr int FirstTurnDelayMs = 16;
     static constexpr qint64 SliceNs = 40'000'000;
+    // The first turn of a result, and the open it belongs to.
+    bool firstTurnDue = false;
+    quint64 opening = 0;
     static constexpr std::size_t CachedRows = 2048;
 
     // Row being edited or inserted.
@@ -459,6 +483,8 @@ struct Query::Private
     void stopFetching()
     {
         fetching = false;
+        firstTurnDue = false;
+        ++opening; // a first turn on its way is for a result that is gone
         if (fetchTimer)
             fetchTimer->stop();
     }
@@ -806,7 +832,28 @@ Query::Query(QObject *parent)
     d->fetchTimer = new QTimer(this);
     d->fetchTimer->setSingleShot(true);
     d->fetchTimer->setInterval(0);
-    connect(d->fetchTimer, &QTimer::timeout, this, [this] { fetchMore(Private::SliceNs); });
+    connect(d->fetchTimer, &QTimer::timeout, this, [this] {
+        if (!std::exchange(d->firstTurnDue, false)) {
+            fetchMore(Private::SliceNs);
+            return;
+        }
+        // A grid lays its rows out in a timer of the same turn and then asks for its
+        // paint with a posted event of low priority; the first turn of reading is
+        // posted below that, so that the first screen is painted before reading goes
+        // on, however long the command that opened the result took.
+        QCoreApplication::postEvent(this, new FirstTurn(d->opening), int(Qt::LowEventPriority) - 1);
+    });
+}
+
+bool Query::event(QEvent *e)
+{
+    if (e->type() != FirstTurn::type())
+        return QObject::event(e);
+    // The paint is done; reading starts a frame later. A turn of an earlier open is
+    // dropped.
+    if (static_cast<FirstTurn *>(e)->opening == d->opening && d->lazy && d->fetching)
+        d->fetchTimer->start(Private::FirstTurnDelayMs);
+    return true;
 }
 
 Query::~Query() = default;
@@ -963,9 +1010,11 @@ void Query::open()
     emit afterOpen();
     emit afterScroll();
     if (d->lazy && d->state != State::Inactive) {
-        if (d->fetching)
-            d->fetchTimer->start(Private::FirstTurnDelayMs);
-        else
+        if (d->fetching) {
+            ++d->opening;
+            d->firstTurnDue = true;
+            d->fetchTimer->start(0);
+        } else
             emit fetchFinished();
     }
 }

@@ -204,6 +204,9 @@ signals:
     // Reading the rest of an incremental result failed; the rows read so far stay.
     void fetchFailed(const QString &message);
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     friend class Field;
     void assign(int index, const QVariant &value);
