@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -233,7 +234,7 @@ private slots:
         });
         q->open();
         QVERIFY(q->isFetching());
-        QTest::qSleep(50); // the rest of a slow command
+        QThread::msleep(50); // the rest of a slow command: reading is due by now
         for (int pass = 0; pass < 1000 && appendedAtPaint < 0; ++pass)
             QCoreApplication::processEvents();
         QCOMPARE(appendedAtPaint, 0);
