@@ -372,6 +372,7 @@ int main(int argc, char *argv[])
         std::vector<double> o, b;
         double slowest = 0;
         int slowestAt = -1;
+        std::vector<double> commandShare; // of each round, the time in the commands
         constexpr int PostRounds = 3;
         for (int i = 0; i < PostRounds; ++i) {
             DbTool::execute(path, QStringLiteral("delete from tOrder"));
@@ -405,9 +406,11 @@ int main(int argc, char *argv[])
             gaps.start();
             o.push_back(seconds([&] {
                 QElapsedTimer each;
+                double inCommands = 0;
                 for (int k = 0; k < Orders; ++k) {
                     each.start();
                     p.main.GlgBtn1Click();
+                    inCommands += double(each.nsecsElapsed()) / 1e9;
                     // The window shows each new line, as the user would see it.
                     QCoreApplication::processEvents();
                     const double t = double(each.nsecsElapsed()) / 1e9;
@@ -416,6 +419,7 @@ int main(int argc, char *argv[])
                         slowestAt = k;
                     }
                 }
+                commandShare.push_back(inCommands);
             }));
             gapPost = std::max(gapPost, gaps.stop());
             if (p.main.qOrder->recordCount() != Orders) {
@@ -424,8 +428,9 @@ int main(int argc, char *argv[])
             }
         }
         report("posting 1,000 orders with the window shown", minimum(o), minimum(b), 2);
-        std::printf("  slowest single order: %.1f ms (order %d of a round)\n", slowest * 1e3,
-            slowestAt + 1);
+        std::printf("  of it in the commands (the rest shows them): %.1f ms; slowest single "
+                    "order: %.1f ms (order %d of a round)\n",
+            minimum(commandShare) * 1e3, slowest * 1e3, slowestAt + 1);
     }
     {
         std::vector<double> o, b;
