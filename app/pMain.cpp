@@ -49,6 +49,12 @@ QString fieldName(const char16_t *name)
     return QString::fromUtf16(name);
 }
 
+// The order list's filter for the lines of a catalogue page.
+QString pageFilter(int pageIndex)
+{
+    return fieldName(Tables::F::Type) + u'=' + QString::number(pageIndex);
+}
+
 // Keeps the order list usable when writing a new line fails half-way: the unsaved
 // row is dropped, the page filter is on again and the bound controls are resumed.
 class AppendGuard
@@ -444,7 +450,7 @@ void TfMain::SelectPage(int pageIndex)
 {
     // The order list follows the page before the search runs: a search that fails
     // must not leave the previous page's lines under this page's commands.
-    qOrder->setFilter(fieldName(Tables::F::Type) + u'=' + QString::number(pageIndex), true);
+    qOrder->setFilter(pageFilter(pageIndex), true);
     // A result of a page being left that is still arriving is dropped, not read on
     // behind the new page; coming back searches that page again anyway.
     for (int other = 0; other < 3; ++other)
@@ -524,15 +530,25 @@ void TfMain::GlgBtn1Click()
     }
 
     {
+        // The page's own filter lets the new line through, and a posted line stays in
+        // the list anyway until the filter is applied again. With that filter on, the
+        // line is appended under it: switching it off and on again would walk every
+        // line and recount the totals twice for each order. Only the move to the first
+        // line that switching it on makes is kept.
+        const bool pageFilterOn = qOrder->isFiltered() && qOrder->filter() == pageFilter(pageIndex);
         AppendGuard guard(qOrder);
-        qOrder->setFiltered(false);
+        if (!pageFilterOn)
+            qOrder->setFiltered(false);
         qOrder->append();
         qOrder->fieldByName(fieldName(Code)).setAsString(fOrder->EditN1->text());
         qOrder->fieldByName(fieldName(Name)).setAsString(fOrder->EditN2->text());
         qOrder->fieldByName(fieldName(Type)).setAsInteger(pageIndex);
         assignOrderTerms(today);
         qOrder->post();
-        qOrder->setFiltered(true);
+        if (pageFilterOn)
+            qOrder->first();
+        else
+            qOrder->setFiltered(true);
         guard.done();
     }
     focusKeyword();
@@ -617,10 +633,11 @@ void TfMain::GlgBtn7Click()
         return;
     if (!qOrder->isActive())
         return;
+    // One transaction for the page: a failure on any line, or a line another program
+    // changed meanwhile, leaves every line of the page in place.
     qOrder->disableControls();
     try {
-        while (qOrder->recordCount() > 0)
-            qOrder->deleteRecord();
+        qOrder->deleteAll();
     } catch (...) {
         qOrder->enableControls();
         throw;

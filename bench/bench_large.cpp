@@ -4,7 +4,9 @@
 //  - start-up: FormShow until page 0's first screen is painted, against connecting
 //    (key included) and stepping the first 100 rows of "select * from POST";
 //  - a partial search on 报刊名称: the complete result against a full scan with the
-//    same LIKE, and its first screen painted against stepping to the 30th hit;
+//    same LIKE, and its first screen painted against stepping to the 30th hit (for
+//    "报", whose hits come at once, plus a plain QTableView of the grid's size
+//    painting those rows);
 //  - the longest gap between two turns of the event loop (a 10 ms timer) during
 //    start-up, the search and a page switch, against 100 ms;
 //  - the heap growth of holding the whole table's result, in bytes per row.
@@ -28,6 +30,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -146,6 +150,32 @@ bool firstScreenShown(Query *q, const PaintWatch &watch)
     return watch.rowsAtPaint >= 30 || (!q->isFetching() && watch.rowsAtPaint == q->recordCount());
 }
 
+// The floor of a first screen: stepping to the 30th hit, its rows into a plain
+// model, and a plain view of the grid's size painting them.
+double plainFirstScreen(sqlite3 *db, const char *sql, const char *pattern, QTableView &view)
+{
+    return seconds([&] {
+        QStandardItemModel model;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, pattern, -1, SQLITE_STATIC);
+        const int n = sqlite3_column_count(st);
+        model.setColumnCount(n);
+        for (int rows = 0; rows < 30 && sqlite3_step(st) == SQLITE_ROW; ++rows) {
+            QList<QStandardItem *> items;
+            for (int c = 0; c < n; ++c)
+                items << new QStandardItem(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                        sqlite3_column_bytes(st, c)));
+            model.appendRow(items);
+        }
+        sqlite3_finalize(st);
+        view.setModel(&model);
+        view.viewport()->repaint();
+        view.setModel(nullptr);
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -219,11 +249,16 @@ int main(int argc, char *argv[])
             = { { "报", "%报%", true }, { "上海中医周报", "%上海中医周报%", false } };
         for (const Search &search : searches) {
             p.main.EditN1->setText(QString::fromUtf8(search.keyword));
-            std::vector<double> fullOurs, fullBase, firstOurs, firstBase, heldOurs;
+            std::vector<double> fullOurs, fullBase, firstOurs, firstBase, heldOurs, paintedBase;
             int found = 0;
+            QTableView plain;
+            plain.resize(p.main.PostGrid->view()->size());
+            plain.show();
             for (int i = 0; i < Repeats; ++i) {
-                if (search.timeComplete)
+                if (search.timeComplete) {
                     fullBase.push_back(seconds([&] { stepRows(db, sql, search.pattern); }));
+                    paintedBase.push_back(plainFirstScreen(db, sql, search.pattern, plain));
+                }
                 firstBase.push_back(seconds([&] { stepRows(db, sql, search.pattern, 30); }));
                 PaintWatch watch(p.main.PostGrid->view()->viewport(), p.main.qPost);
                 gaps.start();
@@ -246,9 +281,17 @@ int main(int argc, char *argv[])
                     found);
                 report(what, median(fullOurs), median(fullBase), 1.2);
             }
-            std::snprintf(what, sizeof what,
-                "partial search \"%s\" (%d found), first screen painted", search.keyword, found);
-            report(what, median(firstOurs), median(firstBase), 3);
+            if (search.timeComplete) {
+                std::snprintf(what, sizeof what,
+                    "search \"%s\" first screen painted / C API 30th hit + QTableView",
+                    search.keyword);
+                report(what, median(firstOurs), median(paintedBase), 1.5);
+            } else {
+                std::snprintf(what, sizeof what,
+                    "partial search \"%s\" (%d found), first screen painted", search.keyword,
+                    found);
+                report(what, median(firstOurs), median(firstBase), 3);
+            }
             // The window paints in the next turn of the event loop; this is the part
             // before it.
             if (heldOurs.size() == std::size_t(Repeats)) {

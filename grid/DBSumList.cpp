@@ -176,7 +176,9 @@ void TDBSumListProducer::attach()
                   << connect(q, &Query::afterCancel, this, [this] { m_pendingChange = false; })
                   << connect(q, &Query::afterScroll, this, &TDBSumListProducer::dataSetAfterScroll)
                   // The record subtracted before a deletion that failed is still there.
-                  << connect(q, &Query::deleteFailed, this, &TDBSumListProducer::fullRecount);
+                  << connect(q, &Query::deleteFailed, this, &TDBSumListProducer::fullRecount)
+                  // Many records went at once: one recount instead of a step for each.
+                  << connect(q, &Query::afterDeleteAll, this, &TDBSumListProducer::fullRecount);
 }
 
 void TDBSumListProducer::detach()

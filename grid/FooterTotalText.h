@@ -20,3 +20,22 @@ QString FooterTotalText(const TColumnFooter *footer, FieldKind kind, qint64 tota
 // null; a count adds one for every record, null values too.
 void AccumulateFooterTotals(Query *data, const QList<TGridColumn *> &columns, int footerRows,
                             std::vector<qint64> &totals);
+
+// The same for a walk over many records: the footers that add up and their fields
+// are found once, when the walk begins, not again for every record.
+class FooterAccumulator
+{
+public:
+    FooterAccumulator() = default;
+    FooterAccumulator(const Query *data, const QList<TGridColumn *> &columns, int footerRows);
+    void add(Query *data, std::vector<qint64> &totals) const;
+
+private:
+    struct Entry
+    {
+        std::size_t total; // index into the totals
+        int field;
+        bool count;
+    };
+    std::vector<Entry> m_entries;
+};

@@ -195,7 +195,11 @@ QString TGridColumn::formatValue(const QVariant &value, int fieldIndex, int row)
 
 QString TGridColumn::displayTextAt(int row) const
 {
-    const int f = fieldIndex();
+    return displayTextAt(row, fieldIndex());
+}
+
+QString TGridColumn::displayTextAt(int row, int f) const
+{
     const Query *q = m_grid ? m_grid->dataSet() : nullptr;
     if (f < 0 || !q || !q->isActive() || row < 0 || row >= q->recordCount())
         return QString();
@@ -218,5 +222,17 @@ void TGridColumn::fillCellParams(TCellParams &params) const
     params.alignment = alignment();
     params.imageIndex = imageIndex();
     params.text = displayText();
+    params.checkboxState = checkboxState();
+}
+
+void TGridColumn::fillCellParams(TCellParams &params, int fieldIndex, bool withText) const
+{
+    params.font = font();
+    params.background = color();
+    params.alignment = alignment();
+    params.imageIndex = imageIndex();
+    const Query *q = m_grid ? m_grid->dataSet() : nullptr;
+    params.text
+        = withText && q && q->isActive() ? displayTextAt(q->recNo(), fieldIndex) : QString();
     params.checkboxState = checkboxState();
 }

@@ -77,12 +77,17 @@ public:
     // Fills cell parameters for the current record: font, colour, alignment, image,
     // display text and check box; row, column and state are left as they are.
     void fillCellParams(TCellParams &params) const;
+    // The same for a walk over many records that has looked the column's field up
+    // once (`fieldIndex`, as fieldIndex() gave it). Without `withText` the display
+    // text is left empty, for a writer that stores the value itself.
+    void fillCellParams(TCellParams &params, int fieldIndex, bool withText) const;
 
 private:
     friend class TColumnFooter;
     friend class TRecordGrid;
     void changed(bool layout);
     QString formatValue(const QVariant &value, int fieldIndex, int row) const;
+    QString displayTextAt(int row, int fieldIndex) const;
 
     TRecordGrid *m_grid;
     QString m_fieldName;

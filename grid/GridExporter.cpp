@@ -101,16 +101,35 @@ void TGridExporter::PutFooterCell(
 {
 }
 
+bool TGridExporter::WritesValueOf(int) const
+{
+    return false;
+}
+
+int TGridExporter::exportedField(int columnIndex) const
+{
+    return columnIndex >= 0 && size_t(columnIndex) < m_fields.size() ? m_fields[size_t(columnIndex)]
+                                                                     : -1;
+}
+
 void TGridExporter::PutDataRow(const TColumnList &columns)
 {
     TCellParams &params = *m_cellParams;
-    for (TGridColumn *column : columns) {
+    // The walk's own columns come with their fields found once; others are looked up.
+    const bool walked = &columns == &m_columns;
+    for (int c = 0; c < columns.size(); ++c) {
+        TGridColumn *column = columns.at(c);
         params.row = -1;
         params.col = -1;
         params.state = 0;
-        column->fillCellParams(params);
+        m_cellColumn = walked ? c : -1;
+        if (walked)
+            column->fillCellParams(params, m_fields[size_t(c)], m_withText[size_t(c)]);
+        else
+            column->fillCellParams(params);
         PutDataCell(column, params);
     }
+    m_cellColumn = -1;
 }
 
 void TGridExporter::PutFooterRow(const TColumnList &columns, int footerRow)
@@ -140,13 +159,21 @@ qint64 TGridExporter::footerValue(int columnIndex, int footerRow) const
 
 void TGridExporter::writeBytes(const QByteArray &bytes)
 {
-    if (!m_stream || m_stream->write(bytes) != bytes.size())
+    if (!m_stream)
         throw FileError(QStringLiteral("Stream write error"));
+    m_buffer.append(bytes);
+    flushIfFull();
 }
 
-void TGridExporter::accumulateFooters()
+void TGridExporter::flushOutput()
 {
-    AccumulateFooterTotals(m_grid->dataSet(), m_columns, m_grid->footerRowCount(), m_footerValues);
+    if (m_buffer.isEmpty())
+        return;
+    if (!m_stream || m_stream->write(m_buffer) != m_buffer.size()) {
+        m_buffer.clear();
+        throw FileError(QStringLiteral("Stream write error"));
+    }
+    m_buffer.clear();
 }
 
 void TGridExporter::WriteGridToStream(QIODevice *stream, bool exportAll)
@@ -158,22 +185,33 @@ void TGridExporter::WriteGridToStream(QIODevice *stream, bool exportAll)
         return;
 
     WalkGuard guard(m_grid);
+    m_buffer.clear();
+    m_buffer.reserve(FlushSize + 4096);
     m_columns = m_grid->visibleColumns();
     m_footerValues.assign(size_t(m_grid->footerRowCount()) * size_t(m_columns.size()), 0);
+    Query *q = m_grid->dataSet();
+    // What stays the same for every record is worked out once for the walk.
+    m_fields.clear();
+    m_withText.clear();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        m_fields.push_back(m_columns.at(c)->fieldIndex());
+        m_withText.push_back(!WritesValueOf(c));
+    }
+    m_footers = FooterAccumulator(q, m_columns, m_grid->footerRowCount());
     BeginOutput();
     if (m_grid->showTitles())
         PutTitleRow(m_columns);
-    Query *q = m_grid->dataSet();
     if (q && q->isActive()) {
         for (q->first(); !q->eof(); q->next()) {
             PutDataRow(m_columns);
-            accumulateFooters();
+            m_footers.add(q, m_footerValues);
         }
     }
     for (int r = 0; r < m_grid->footerRowCount(); ++r)
         PutFooterRow(m_columns, r);
     guard.restore();
     EndOutput();
+    flushOutput();
 }
 
 void TGridExporter::CheckCapacity(bool) const { }

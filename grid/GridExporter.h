@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/CellParams.h"
+#include "grid/FooterTotalText.h"
 
 #include <QColor>
 #include <QFont>
@@ -72,21 +73,45 @@ protected:
     virtual void PutFooterCell(int columnIndex, int footerRow, TGridColumn *column,
         const QFont &font, const QColor &background, Qt::Alignment alignment, const QString &text);
 
+    // A format that stores a column's value itself, not its display text, says so
+    // here; its data cells then come without text, which spares formatting it.
+    virtual bool WritesValueOf(int columnIndex) const;
+
     QIODevice *stream() const { return m_stream; }
     const TColumnList &exportedColumns() const { return m_columns; }
+    // The data-set field of an exported column, looked up once for the walk; -1 when
+    // it has none.
+    int exportedField(int columnIndex) const;
+    // The exported column whose data cell is being written.
+    int currentColumn() const { return m_cellColumn; }
     // The accumulated footer total of an exported column (fixed point).
     qint64 footerValue(int columnIndex, int footerRow) const;
-    // Writes all bytes or throws FileError("Stream write error").
+    // Writes all bytes or throws FileError("Stream write error"). Bytes are gathered
+    // and go to the stream in large blocks; the walk hands over the rest at its end.
     void writeBytes(const QByteArray &bytes);
+    // The gathering buffer itself, for a format that builds its records in place;
+    // call flushIfFull() after each record.
+    QByteArray &outputBuffer() { return m_buffer; }
+    void flushIfFull()
+    {
+        if (m_buffer.size() >= FlushSize)
+            flushOutput();
+    }
+    void flushOutput();
 
 private:
-    void accumulateFooters();
+    static constexpr qsizetype FlushSize = 64 * 1024;
 
     std::unique_ptr<TCellParams> m_cellParams;
     TRecordGrid *m_grid = nullptr;
     TColumnList m_columns;
+    std::vector<int> m_fields; // per exported column
+    std::vector<bool> m_withText; // per exported column
+    int m_cellColumn = -1;
+    FooterAccumulator m_footers;
     QIODevice *m_stream = nullptr;
     TFooterValues m_footerValues;
+    QByteArray m_buffer;
 };
 
 // Makes a fresh exporter of one format; stands in for a class reference.

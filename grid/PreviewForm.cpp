@@ -201,7 +201,7 @@ void TPreviewBox::GoToSheet(int n)
     if (n == m_currentSheet)
         return;
     m_currentSheet = n;
-    m_page->update();
+    sheetShownMayChange();
     PrinterPreviewChanged();
 }
 
@@ -581,12 +581,25 @@ void TPreviewBox::SavePdf(const QString &fileName)
 void TPreviewBox::SetSheetCount(int count)
 {
     m_sheetCount = qMax(0, count);
-    m_page->update();
+    sheetShownMayChange();
 }
 
 void TPreviewBox::SetCurrentSheet(int sheet)
 {
     m_currentSheet = qMax(1, sheet);
+    sheetShownMayChange();
+}
+
+void TPreviewBox::sheetShownMayChange()
+{
+    // Each paint replays the whole sheet; a run that lets messages through after
+    // every cell would otherwise replay it for every sheet it adds.
+    const int sheet = m_sheetCount > 0 ? m_currentSheet : 0;
+    const bool recorded = sheet > 0 && sheet <= m_printer->RecordedPageCount();
+    if (sheet == m_shownSheet && recorded == m_shownRecorded)
+        return;
+    m_shownSheet = sheet;
+    m_shownRecorded = recorded;
     m_page->update();
 }
 

@@ -101,6 +101,10 @@ private:
     QSize updateRanges();
     void placePanels();
     QSize clientSize() const;
+    // Repaints the page panel when what it shows has changed: another sheet, or its
+    // sheet recorded since the last paint. A run adds sheets behind the one shown,
+    // which leaves the panel as it is.
+    void sheetShownMayChange();
 
     std::unique_ptr<TPrinterPreview> m_printer;
     int m_zoomMode = 9;
@@ -122,6 +126,8 @@ private:
     int m_contentW = 0;
     int m_contentH = 0;
     QSize m_laidOutFor; // the box size of the last layout
+    int m_shownSheet = 0; // the sheet the panel was last asked to paint; 0: none
+    bool m_shownRecorded = false; // whether that sheet was recorded then
 
     bool m_pressed = false;
     bool m_dragging = false;

@@ -81,10 +81,20 @@ void TXlsGridExporter::CheckCapacity(bool exportAll) const
     }
 }
 
+bool TXlsGridExporter::WritesValueOf(int columnIndex) const
+{
+    // Numbers are stored as values; only text cells write their display text.
+    const int field = exportedField(columnIndex);
+    const Query *q = grid() ? grid()->dataSet() : nullptr;
+    return field >= 0 && q && q->fieldKind(field) != FieldKind::Text;
+}
+
 void TXlsGridExporter::WriteGridToStream(QIODevice *stream, bool exportAll)
 {
     m_currentColumn = 0;
     m_currentRow = 0;
+    if (!m_encoder)
+        m_encoder.emplace();
     // Refuse a sheet that cannot fit before anything is written; the cell check
     // below still guards every record.
     CheckCapacity(exportAll);
@@ -133,23 +143,24 @@ void TXlsGridExporter::putCellHeader(
 
 void TXlsGridExporter::writeLabel(const QString &text)
 {
-    QByteArray bytes = toCp936(text);
+    if (!m_encoder)
+        m_encoder.emplace();
+    QByteArray bytes = m_encoder->encode(text);
     if (bytes.size() > MaxLabelBytes)
         bytes.truncate(cp936Prefix(bytes, MaxLabelBytes));
-    QByteArray r;
-    r.reserve(12 + bytes.size());
+    QByteArray &r = outputBuffer();
     putCellHeader(r, RecLabel, quint16(8 + bytes.size()), 0);
     put16(r, quint16(bytes.size()));
     r.append(bytes);
-    writeBytes(r);
+    flushIfFull();
 }
 
 void TXlsGridExporter::writeNumber(double value)
 {
-    QByteArray r;
+    QByteArray &r = outputBuffer();
     putCellHeader(r, RecNumber, 14, 0);
     putDouble(r, value);
-    writeBytes(r);
+    flushIfFull();
 }
 
 void TXlsGridExporter::writeInteger(qint64 value)
@@ -159,17 +170,17 @@ void TXlsGridExporter::writeInteger(qint64 value)
         writeNumber(double(value));
         return;
     }
-    QByteArray r;
+    QByteArray &r = outputBuffer();
     putCellHeader(r, RecRk, 10, 0);
     put32(r, (quint32(qint32(value)) << 2) | 2u);
-    writeBytes(r);
+    flushIfFull();
 }
 
 void TXlsGridExporter::writeBlank()
 {
-    QByteArray r;
+    QByteArray &r = outputBuffer();
     putCellHeader(r, RecBlank, 6, BlankFormat);
-    writeBytes(r);
+    flushIfFull();
 }
 
 void TXlsGridExporter::PutTitleRow(const TColumnList &columns)
@@ -180,7 +191,9 @@ void TXlsGridExporter::PutTitleRow(const TColumnList &columns)
 
 void TXlsGridExporter::PutDataCell(TGridColumn *column, const TCellParams &params)
 {
-    const int index = column->fieldIndex();
+    // The walk found each column's field once; a cell handed over from elsewhere
+    // looks its own up.
+    const int index = currentColumn() >= 0 ? exportedField(currentColumn()) : column->fieldIndex();
     Query *q = grid()->dataSet();
     if (index < 0 || !q) {
         writeBlank();

@@ -2,7 +2,10 @@
 
 #include "grid/GridExporter.h"
 
+#include "platform/CodePage.h"
+
 #include <QByteArray>
+#include <optional>
 
 // Writes a grid as a bare stream of BIFF records that spreadsheet programs open as
 // a worksheet: BOF, one cell record per cell, EOF; nothing else (no workbook
@@ -26,6 +29,7 @@ public:
     void WriteGridToStream(QIODevice *stream, bool exportAll) override;
 
 protected:
+    bool WritesValueOf(int columnIndex) const override;
     void CheckCapacity(bool exportAll) const override;
     void BeginOutput() override;
     void EndOutput() override;
@@ -44,4 +48,6 @@ private:
 
     int m_currentColumn = 0;
     int m_currentRow = 0;
+    // One converter serves every text of an export.
+    std::optional<Cp936Encoder> m_encoder;
 };

@@ -5,6 +5,7 @@
 #include "app/data/Filter.h"
 #include "app/data/RowStore.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -188,6 +191,25 @@ bool parseFloat(const QString &text, double *out)
 
 } // namespace
 
+namespace {
+// Starts the first turn of reading an incremental result.
+class FirstTurn : public QEvent
+{
+public:
+    explicit FirstTurn(quint64 opening)
+        : QEvent(type())
+        , opening(opening)
+    {
+    }
+    static QEvent::Type type()
+    {
+        static const QEvent::Type t = QEvent::Type(QEvent::registerEventType());
+        return t;
+    }
+    const quint64 opening;
+};
+} // namespace
+
 struct Query::Private
 {
     struct Column
@@ -233,12 +255,16 @@ struct Query::Private
     // fills without waiting for the end of the turn.
     static constexpr std::size_t FirstScreen = 50;
     static constexpr qint64 OpenBudgetNs = 20'000'000;
-    // Reading the rest goes on in turns of the event loop. The first waits one frame,
-    // so that the window paints the first screen before reading goes on; the others
-    // read for 40 ms, long enough that repainting the grid between turns costs little
-    // and short enough that the window still answers at once.
+    // Reading the rest goes on in turns of the event loop. The first waits until the
+    // window has painted the first screen (see FirstTurn), and a frame longer, so that
+    // the event loop turns between that paint and the reading; the others read for
+    // 40 ms, long enough that repainting the grid between turns costs little and
+    // short enough that the window still answers at once.
     static constexpr int FirstTurnDelayMs = 16;
     static constexpr qint64 SliceNs = 40'000'000;
+    // The first turn of a result, and the open it belongs to.
+    bool firstTurnDue = false;
+    quint64 opening = 0;
     static constexpr std::size_t CachedRows = 2048;
 
     // Row being edited or inserted.
@@ -457,6 +483,8 @@ struct Query::Private
     void stopFetching()
     {
         fetching = false;
+        firstTurnDue = false;
+        ++opening; // a first turn on its way is for a result that is gone
         if (fetchTimer)
             fetchTimer->stop();
     }
@@ -804,7 +832,28 @@ Query::Query(QObject *parent)
     d->fetchTimer = new QTimer(this);
     d->fetchTimer->setSingleShot(true);
     d->fetchTimer->setInterval(0);
-    connect(d->fetchTimer, &QTimer::timeout, this, [this] { fetchMore(Private::SliceNs); });
+    connect(d->fetchTimer, &QTimer::timeout, this, [this] {
+        if (!std::exchange(d->firstTurnDue, false)) {
+            fetchMore(Private::SliceNs);
+            return;
+        }
+        // A grid lays its rows out in a timer of the same turn and then asks for its
+        // paint with a posted event of low priority; the first turn of reading is
+        // posted below that, so that the first screen is painted before reading goes
+        // on, however long the command that opened the result took.
+        QCoreApplication::postEvent(this, new FirstTurn(d->opening), int(Qt::LowEventPriority) - 1);
+    });
+}
+
+bool Query::event(QEvent *e)
+{
+    if (e->type() != FirstTurn::type())
+        return QObject::event(e);
+    // The paint is done; reading starts a frame later. A turn of an earlier open is
+    // dropped.
+    if (static_cast<FirstTurn *>(e)->opening == d->opening && d->lazy && d->fetching)
+        d->fetchTimer->start(Private::FirstTurnDelayMs);
+    return true;
 }
 
 Query::~Query() = default;
@@ -961,9 +1010,11 @@ void Query::open()
     emit afterOpen();
     emit afterScroll();
     if (d->lazy && d->state != State::Inactive) {
-        if (d->fetching)
-            d->fetchTimer->start(Private::FirstTurnDelayMs);
-        else
+        if (d->fetching) {
+            ++d->opening;
+            d->firstTurnDue = true;
+            d->fetchTimer->start(0);
+        } else
             emit fetchFinished();
     }
 }
@@ -1367,6 +1418,124 @@ void Query::deleteRecord()
     d->display(&Query::rowRemoved, position);
     d->moveTo(position);
     d->display(&Query::currentChanged, d->current);
+    emit afterScroll();
+}
+
+namespace {
+// Ends the savepoint of a deleteAll: rolled back unless released.
+class DeleteTransaction
+{
+public:
+    explicit DeleteTransaction(sqlite3 *db)
+        : m_db(db)
+    {
+        m_open = sqlite3_exec(m_db, "savepoint delete_all", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~DeleteTransaction()
+    {
+        if (!m_open)
+            return;
+        sqlite3_exec(m_db, "rollback to delete_all", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr);
+    }
+    DeleteTransaction(const DeleteTransaction &) = delete;
+    DeleteTransaction &operator=(const DeleteTransaction &) = delete;
+    bool isOpen() const { return m_open; }
+    bool commit()
+    {
+        if (sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        m_open = false;
+        return true;
+    }
+
+private:
+    sqlite3 *m_db;
+    bool m_open = false;
+};
+} // namespace
+
+void Query::deleteAll()
+{
+    d->requireEditable(QStringLiteral("删除记录失败"));
+    if (d->pending())
+        cancel();
+    if (d->count() == 0)
+        return;
+    const QString doing = QStringLiteral("删除记录失败（%1）").arg(d->table);
+    sqlite3 *db = d->db();
+    DeleteTransaction transaction(db);
+    if (!transaction.isOpen())
+        d->fail(doing);
+    // Each row is found only as it was read, as by a single delete; rows with nulls
+    // and texts in the same fields share one statement, and the values are bound
+    // from the stored row as they are.
+    enum : char { NullCell, TextCell, OtherCell };
+    const std::size_t columns = d->columns.size();
+    std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
+    std::string shape(columns, NullCell);
+    for (const int index : d->visible) {
+        const Private::Row &row = d->rows[std::size_t(index)];
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell::Tag tag = d->store.cell(row.data, int(c)).tag;
+            shape[c] = tag == Cell::Null ? NullCell : tag == Cell::Text ? TextCell : OtherCell;
+        }
+        std::unique_ptr<Statement> &st = statements[shape];
+        if (!st) {
+            QString condition = QStringLiteral("rowid=?");
+            for (std::size_t c = 0; c < columns; ++c) {
+                condition += QStringLiteral(" and ") + quoted(d->columns[c].name);
+                condition += shape[c] == NullCell ? QStringLiteral(" is null")
+                    : shape[c] == TextCell        ? QStringLiteral("=? collate binary")
+                                                  : QStringLiteral("=?");
+            }
+            st = std::make_unique<Statement>();
+            const QByteArray sql = QStringLiteral("delete from %1 where %2")
+                                       .arg(quoted(d->table), condition)
+                                       .toUtf8();
+            if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st->handle, nullptr)
+                != SQLITE_OK)
+                d->fail(doing);
+        }
+        sqlite3_stmt *h = st->handle;
+        sqlite3_reset(h);
+        sqlite3_bind_int64(h, 1, row.rowid);
+        int parameter = 2;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell cell = d->store.cell(row.data, int(c));
+            switch (cell.tag) {
+            case Cell::Null:
+                continue;
+            case Cell::Integer:
+                sqlite3_bind_int64(h, parameter, cell.integer());
+                break;
+            case Cell::Float:
+                sqlite3_bind_double(h, parameter, cell.real());
+                break;
+            case Cell::Text:
+                sqlite3_bind_text(h, parameter, cell.data, cell.size, SQLITE_STATIC);
+                break;
+            case Cell::Blob:
+                sqlite3_bind_blob(h, parameter, cell.data, cell.size, SQLITE_STATIC);
+                break;
+            }
+            ++parameter;
+        }
+        if (sqlite3_step(h) != SQLITE_DONE)
+            d->fail(doing);
+        if (sqlite3_changes(db) == 0)
+            throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
+    }
+    statements.clear(); // a statement still running would hold the transaction open
+    if (!transaction.commit())
+        d->fail(doing);
+    for (const int index : d->visible)
+        d->rows[std::size_t(index)].data = nullptr;
+    d->visible.clear();
+    d->moveTo(0);
+    d->display(&Query::rowsReset);
+    d->display(&Query::currentChanged, d->current);
+    emit afterDeleteAll();
     emit afterScroll();
 }
 

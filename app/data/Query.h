@@ -143,6 +143,12 @@ public:
     void deleteRecord(); // raises beforeDelete, deletes by rowid, then afterScroll; the next
                          // row (or the new last row) becomes current. A failed delete
                          // throws and keeps the row.
+    // Deletes every row the filter lets through, in one transaction: all of them or,
+    // when any one fails (an engine error, or a row another program changed or
+    // deleted since it was read), none; then it throws and every row stays. Raises
+    // no beforeDelete per row but afterDeleteAll and afterScroll once, and rowsReset
+    // for the display. A pending edit is dropped first, as deleteRecord does.
+    void deleteAll();
 
     // Filter: "field=number", comparisons (= <> < > <= >=) of a field with a number or
     // a text in '...' or "...", joined by and/or ("and" binds tighter), parentheses
@@ -180,6 +186,8 @@ signals:
     void afterScroll();
     // A deletion announced by beforeDelete did not happen: the row is still there.
     void deleteFailed();
+    // deleteAll removed the rows the filter let through.
+    void afterDeleteAll();
 
     // For display adapters (grid models). Not raised while controls are disabled;
     // controlsEnabled() follows the last enableControls().
@@ -195,6 +203,9 @@ signals:
     void fetchFinished();
     // Reading the rest of an incremental result failed; the rows read so far stay.
     void fetchFailed(const QString &message);
+
+protected:
+    bool event(QEvent *e) override;
 
 private:
     friend class Field;

@@ -148,10 +148,8 @@ void tst_OneFile::staleLineRefused()
     const QString report = f.dialogs.messages.constLast().text;
     QVERIFY2(report.contains(QStringLiteral("已被其他程序修改或删除")), qPrintable(report));
     QCOMPARE(db.rows(QStringLiteral("select * from tOrder where rowid=%1").arg(rowid)), theirs);
-    if (command == QLatin1String("clear"))
-        QCOMPARE(db.count(QStringLiteral("tOrder")), 1); // the lines shown before it are gone
-    else
-        QCOMPARE(db.rows(OrderRows), before);
+    // "清空" is one transaction: the lines shown before the stale one stay as well.
+    QCOMPARE(db.rows(OrderRows), before);
 }
 
 // The window shows no customer; another program stores one before "确认".

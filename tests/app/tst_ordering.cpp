@@ -25,6 +25,7 @@ private slots:
     void dialogKeepsItsTexts();
     void cancelWritesNothing();
     void sameTwiceGivesTwoLines();
+    void postingStepsTheTotals();
     void emptyCatalogue();
     void amend();
     void failedPostLeavesListUsable();
@@ -235,6 +236,41 @@ void tst_Ordering::sameTwiceGivesTwoLines()
     QCOMPARE(f.main->qOrder->recordCount(), 2);
     QCOMPARE(f.main->OrderGrid->footerValueText(0, f.main->OrderGrid->column(4)),
              QStringLiteral("960"));
+}
+
+// Orders step the footer totals; none walks the list to recount them, and they
+// end where a recount of the list ends.
+void tst_Ordering::postingStepsTheTotals()
+{
+    TestDatabase db;
+    db.fillSample();
+    db.addOrder(0, "1-1", 1, 480);
+    db.addOrder(1, "Z-1", 2, 60.25);
+    MainFixture f(db, QDate(2008, 10, 1));
+    f.start();
+    TfMain &w = *f.main;
+    w.PageControl1->setCurrentIndex(1);
+    TGridSumList *sums = w.OrderGrid->sumList();
+    auto footer
+        = [&](int column) { return w.OrderGrid->footerValueText(0, w.OrderGrid->column(column)); };
+    const int walks = sums->walkCount();
+    const char *copies[] = { "3", "1", "7", "2" };
+    for (const char *c : copies) {
+        f.dialogs.onModal = confirmOrder(f.order, c, "1", "12");
+        w.GlgBtn1->click();
+    }
+    QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
+    QCOMPARE(sums->walkCount(), walks);
+    QCOMPARE(w.qOrder->recordCount(), 5);
+    QCOMPARE(w.OrderGrid->view()->model()->rowCount(), 5);
+    QVERIFY(w.qOrder->isFiltered());
+    QCOMPARE(w.qOrder->recNo(), 0); // the filter on again puts the list at its start
+    QCOMPARE(footer(2), db.rows("select sum(份数) from tOrder where 报刊类型=1").value(0));
+    const QString amount = footer(4);
+    sums->fullRecount();
+    QCOMPARE(footer(2), QStringLiteral("15"));
+    QCOMPARE(footer(4), amount);
+    QCOMPARE(db.count("tOrder where 报刊类型=0"), 1);
 }
 
 void tst_Ordering::emptyCatalogue()

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 // The order list: page filter, "退订", "清空" and the footer totals.
@@ -23,7 +24,8 @@ private slots:
     void failedSearchStillShowsThePagesLines_data();
     void failedSearchStillShowsThePagesLines();
     void totalsFollowPages();
-    void deletionErrorKeepsEarlierDeletions();
+    void clearIsAllOrNothing_data();
+    void clearIsAllOrNothing();
 };
 
 namespace {
@@ -232,26 +234,59 @@ void tst_OrderList::totalsFollowPages()
     }
 }
 
-void tst_OrderList::deletionErrorKeepsEarlierDeletions()
+void tst_OrderList::clearIsAllOrNothing_data()
 {
+    QTest::addColumn<QString>("meanwhile"); // run by another program after the start
+    QTest::addColumn<QString>("error"); // part of the message shown
+    QTest::newRow("the database refuses one line")
+        << QString("create trigger keep before delete on tOrder when old.份数 = 99 "
+                   "begin select raise(abort, 'line is locked'); end")
+        << QString("line is locked");
+    QTest::newRow("a line changed by another program")
+        << QString("update tOrder set 份数 = 98 where 报刊代号 = '80-1'")
+        << QString("该记录已被其他程序修改或删除，未作更改");
+    QTest::newRow("a line deleted by another program")
+        << QString("delete from tOrder where 报刊代号 = '80-1'")
+        << QString("该记录已被其他程序修改或删除，未作更改");
+}
+
+void tst_OrderList::clearIsAllOrNothing()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, error);
     TestDatabase db;
     db.fillSample();
     db.addOrder(0, "1-1", 1, 480);
-    db.addOrder(0, "2-1", 99, 360);   // this one the database refuses to delete
+    db.addOrder(0, "2-1", 99, 360);
     db.addOrder(0, "80-1", 3, 360);
-    db.execute("create trigger keep before delete on tOrder when old.份数 = 99 "
-               "begin select raise(abort, 'line is locked'); end");
+    db.addOrder(1, "Z-1", 1, 60);
     MainFixture f(db);
     f.start();
     TfMain &w = *f.main;
+    db.execute(meanwhile);
+    const QStringList stored = db.rows("select 报刊代号 from tOrder order by rowid");
     w.GlgBtn7->click();
     QCOMPARE(f.dialogs.messages.size(), 2);   // the question, then the error
-    QVERIFY(f.dialogs.messages[1].text.contains("line is locked"));
-    QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), QStringList({"2-1", "80-1"}));
-    // The list is usable again and shows what is stored.
+    QVERIFY2(f.dialogs.messages[1].text.contains(error), qPrintable(f.dialogs.messages[1].text));
+    // No line of the page went, not even those before the failing one.
+    QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), stored);
     QVERIFY(!w.qOrder->controlsDisabled());
-    QCOMPARE(w.qOrder->recordCount(), 2);
-    QCOMPARE(totals(w).copies, QStringLiteral("102"));
+    QCOMPARE(w.qOrder->recordCount(), 3);
+    QCOMPARE(w.OrderGrid->view()->model()->rowCount(), 3);
+    QCOMPARE(totals(w).copies, QStringLiteral("103"));
+
+    // Once the refusing trigger is gone, the page empties in one go and the totals
+    // recount. (The list keeps the lines as it read them, so a line changed outside
+    // stays refused until the program reads the list again.)
+    if (!meanwhile.startsWith("create trigger"))
+        return;
+    db.execute("drop trigger keep");
+    w.GlgBtn7->click();
+    QCOMPARE(f.dialogs.messages.size(), 3);
+    QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), QStringList({ "Z-1" }));
+    QCOMPARE(w.qOrder->recordCount(), 0);
+    QCOMPARE(w.OrderGrid->view()->model()->rowCount(), 0);
+    QCOMPARE(totals(w).copies, QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_OrderList)

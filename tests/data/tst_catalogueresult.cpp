@@ -3,10 +3,14 @@
 #include "app/data/DatabaseError.h"
 #include "app/data/Query.h"
 #include "app/data/Tables.h"
+#include "grid/GridColumn.h"
+#include "grid/RecordGrid.h"
 #include "tools/DbTool.h"
 
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -20,6 +24,26 @@ QString like(QString keyword)
     keyword.replace(u'_', QStringLiteral("\\_"));
     return u'%' + keyword + u'%';
 }
+
+// Calls back on every paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, std::function<void()> onPaint)
+        : m_onPaint(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 } // namespace
 
@@ -189,6 +213,36 @@ private slots:
         QVERIFY(!q->fieldByName(QStringLiteral("报刊代号")).asString().isEmpty());
     }
 
+    // The grid paints the first screen of a result before any further turn of
+    // reading, and the event loop turns in between, also when the command that
+    // opened the result was slow to return and the reading is due by then.
+    void firstScreenPaintedBeforeReadingOn()
+    {
+        auto q = query({ QStringLiteral("select * from POST") }, {}, true);
+        TRecordGrid grid;
+        grid.setDataSet(q.get());
+        grid.addColumn(QStringLiteral("报刊名称"), QStringLiteral("报刊名称"), 160);
+        grid.resize(400, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        int appended = 0;
+        int appendedAtPaint = -1;
+        connect(q.get(), &Query::rowsAppended, this, [&] { ++appended; });
+        PaintWatch watch(grid.view()->viewport(), [&] {
+            if (appendedAtPaint < 0 && q->isActive())
+                appendedAtPaint = appended;
+        });
+        q->open();
+        QVERIFY(q->isFetching());
+        QThread::msleep(50); // the rest of a slow command: reading is due by now
+        for (int pass = 0; pass < 1000 && appendedAtPaint < 0; ++pass)
+            QCoreApplication::processEvents();
+        QCOMPARE(appendedAtPaint, 0);
+        QCOMPARE(appended, 0); // nor in the pass of the loop that painted
+        QVERIFY(waitForAll(q.get()));
+        QVERIFY(appended > 0);
+    }
+
     // A new statement, a reopen or a close while a result arrives drops the old one:
     // nothing of it is announced afterwards.
     void newSearchDropsTheOldResult_data()
@@ -266,5 +320,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueResult)
+// A QApplication: one test watches a grid paint.
+QTEST_MAIN(TestCatalogueResult)
 #include "tst_catalogueresult.moc"

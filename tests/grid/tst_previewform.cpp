@@ -37,6 +37,20 @@ void recordSheets(TPrinterPreview *printer, int sheets)
     printer->FinishJob();
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // Runs a tool and returns what it printed; empty when it is not installed.
 QString toolOutput(const QString &tool, const QStringList &args)
 {
@@ -349,6 +363,28 @@ private slots:
         QVERIFY(bar->value() > 0);
         QTest::keyClick(form.windowHandle(), Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(bar->value(), 0);
+    }
+
+    // A run lets messages through after every cell; the sheet on show is painted
+    // when it appears, not again for every sheet recorded behind it.
+    void runRepaintsOnlyWhatChanged()
+    {
+        TPreviewForm form;
+        PaintCounter paints(form.PreviewBox()->PagePanel());
+        OrderRun run(600);
+        run.printer.RenderTo(form.PreviewBox()->Printer());
+        QCoreApplication::processEvents();
+        QVERIFY(form.isVisible());
+        const int sheets = form.PreviewBox()->Printer()->RecordedPageCount();
+        QVERIFY(sheets >= 10);
+        QVERIFY2(paints.count >= 1 && paints.count <= 4,
+            qPrintable(QStringLiteral("%1 paints for %2 sheets").arg(paints.count).arg(sheets)));
+        // Turning the sheet still repaints it at once.
+        const int before = paints.count;
+        form.tbtNextPage->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(form.PreviewBox()->CurrentSheet(), 2);
+        QVERIFY(paints.count > before);
     }
 
     void closeDuringARunClosesAfterIt()
