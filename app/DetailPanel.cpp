@@ -1,8 +1,8 @@
 #include "app/DetailPanel.h"
 
-#include "app/data/DataSource.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
+#include "data/Tables.h"
 
 #include <QLabel>
 #include <QPainter>

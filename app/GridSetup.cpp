@@ -1,8 +1,9 @@
 #include "app/GridSetup.h"
 
 #include "app/WindowStyle.h"
-#include "app/data/DataSource.h"
-#include "app/data/Tables.h"
+#include "data/DataSource.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "grid/ColumnFooter.h"
 #include "grid/DBSumList.h"
 #include "grid/GridColumn.h"
@@ -29,8 +30,8 @@ void configureCatalogueGrid(TRecordGrid *grid, int pageIndex, DataSource *source
 {
     grid->setFont(WindowStyle::songFont());
     grid->setOddRowColor(fromBgr(16119275));
-    for (const QString &field : Tables::page(pageIndex).gridFields)
-        grid->addColumn(field, field, Tables::catalogueColumnWidth(field));
+    for (const QString &field : Product::page(pageIndex).gridFields)
+        grid->addColumn(field, field, Product::catalogueColumnWidth(field));
     follow(grid, source);
 }
 

@@ -6,18 +6,19 @@
 #include "app/OrderRules.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/DatabaseLock.h"
-#include "app/data/DataSource.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/DatabaseLock.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
-#include "grid/GridPrinter.h"
-#include "grid/PreviewForm.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
-#include "grid/XlsGridExporter.h"
+#include "grid/export/XlsGridExporter.h"
 #include "app/pOrder.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -214,7 +215,7 @@ void TfMain::connectCommand(TGlgBtn *button, void (TfMain::*handler)())
 
 QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, DataSource *source)
 {
-    const Tables::Page &page = Tables::page(pageIndex);
+    const Product::Page &page = Product::page(pageIndex);
     // Made inside this window, so that the grid takes its colours from our palette.
     auto *sheet = new QWidget(this);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(pageIndex + 1));
@@ -353,7 +354,7 @@ void TfMain::FormShow()
 {
     if (adoDb->isConnected())
         adoDb->close();
-    adoDb->setConnectionString(Tables::connectionText(StartupDir));
+    adoDb->setConnectionString(Product::connectionText(StartupDir));
     if (!lockDatabase())
         return;
     try {
@@ -416,7 +417,7 @@ void TfMain::searchPage(int pageIndex)
 {
     const SearchBar &bar = m_bars[pageIndex];
     Query *q = pageQuery(pageIndex);
-    q->setSql({Tables::catalogueStatement(pageIndex)});
+    q->setSql({Product::catalogueStatement(pageIndex)});
     q->setParameters({});
 
     const QString keyword = trimControl(bar.keyword->text());
@@ -424,7 +425,7 @@ void TfMain::searchPage(int pageIndex)
         // The field comes only from the fixed list; the keyword is always bound as a
         // parameter, never spliced into the statement.
         const QString field = bar.combo->currentText();
-        if (!Tables::page(pageIndex).searchFields.contains(field))
+        if (!Product::page(pageIndex).searchFields.contains(field))
             throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
         if (bar.partial->isChecked()) {
             QString pattern = keyword;
@@ -728,7 +729,7 @@ QString TfMain::CustomerText() const
 
 QString TfMain::PageLabel() const
 {
-    return Tables::page(activePage()).label;
+    return Product::page(activePage()).label;
 }
 
 void TfMain::GlgBtn4Click()

@@ -2,8 +2,8 @@
 
 // A scratch database of one generated table `t` for the grid benchmarks.
 
-#include "app/data/Cipher.h"
-#include "app/data/Connection.h"
+#include "data/Cipher.h"
+#include "data/Connection.h"
 
 #include <QString>
 

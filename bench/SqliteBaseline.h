@@ -3,8 +3,9 @@
 // The baselines the window benchmarks measure against: the same statements stepped
 // straight through the SQLite C API on the same file.
 
-#include "app/data/Cipher.h"
-#include "app/data/Tables.h"
+#include "data/Cipher.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ inline sqlite3 *connect(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray key = QString::fromUtf16(Tables::Password).toUtf8();
+    const QByteArray key = QString::fromUtf16(Product::Password).toUtf8();
     Cipher::applyKey(db, key, Cipher::Format::Pinned);
     sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     return db;

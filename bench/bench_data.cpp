@@ -2,9 +2,10 @@
 // API on the same file and key: opening and reading a 100,000-row catalogue table,
 // exact and partial search, and appending order rows. Prints each figure as a ratio
 // (ours / baseline, medians of several runs) and the memory of the held result.
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "tools/DbTool.h"
 #include "BenchSupport.h"
 
@@ -98,7 +99,7 @@ int main(int argc, char *argv[])
     std::printf("  generated in %.1f s\n", genTime);
 
     Connection connection;
-    connection.setConnectionString(Tables::connectionText(dir.path()));
+    connection.setConnectionString(Product::connectionText(dir.path()));
     connection.open();
     sqlite3 *db = connection.handle();
 

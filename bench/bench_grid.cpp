@@ -7,8 +7,8 @@
 //  - posting one edited record (a step update of the totals) against one recount.
 
 #include "BenchDatabase.h"
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/Query.h"
 #include "grid/DBSumList.h"
 #include "grid/FixedPoint.h"
 #include "grid/RecordGrid.h"

@@ -15,9 +15,10 @@
 #include "BenchSupport.h"
 #include "SqliteBaseline.h"
 #include "app/HpKh.h"
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "app/pMain.h"
 #include "app/pOrder.h"
 #include "controls/EditN.h"
@@ -287,7 +288,7 @@ int main(int argc, char *argv[])
     // --- heap growth of holding the whole table's result.
     {
         Connection connection;
-        connection.setConnectionString(Tables::connectionText(dir));
+        connection.setConnectionString(Product::connectionText(dir));
         connection.open();
         Query q;
         q.setConnection(&connection);

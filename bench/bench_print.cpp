@@ -5,13 +5,13 @@
 // private cupsd (own socket and folders) that this bench starts and stops.
 
 #include "BenchDatabase.h"
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/Query.h"
 #include "grid/ColumnFooter.h"
 #include "grid/GridColumn.h"
-#include "grid/GridPrinter.h"
-#include "grid/PreviewForm.h"
-#include "grid/PrinterPreview.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PreviewForm.h"
+#include "grid/print/PrinterPreview.h"
 #include "grid/RecordGrid.h"
 #include "platform/PrinterService.h"
 

@@ -1,6 +1,6 @@
 #include "grid/DBSumList.h"
 
-#include "app/data/DatabaseError.h"
+#include "data/DatabaseError.h"
 
 #include "grid/FixedPoint.h"
 

@@ -1,6 +1,6 @@
 #include "grid/FooterTotalText.h"
 
-#include "app/data/DatabaseError.h"
+#include "data/DatabaseError.h"
 #include "grid/ColumnFooter.h"
 #include "grid/FixedPoint.h"
 #include "grid/GridColumn.h"

@@ -1,6 +1,6 @@
 #include "grid/GridColumn.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "grid/NumberFormat.h"
 #include "grid/RecordGrid.h"
 

@@ -1,6 +1,6 @@
 #include "grid/RecordGrid.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "grid/FixedPoint.h"
 #include "grid/GridColor.h"
 #include "grid/GridFooter.h"

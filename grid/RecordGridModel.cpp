@@ -1,6 +1,6 @@
 #include "grid/RecordGridModel.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the 32 x 32 images of the preview window's toolbar into grid/preview/*.png
-and lists them in grid/preview.qrc.
+"""Draws the 32 x 32 images of the preview window's toolbar into grid/print/preview/*.png
+and lists them in grid/print/preview.qrc.
 
 One image per toolbar command: print (a printer with a sheet coming out), PDF (a sheet
 with a folded corner and "PDF" on a red band), printer setup (a printer and a gear),

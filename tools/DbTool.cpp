@@ -1,11 +1,12 @@
 #include "tools/DbTool.h"
 
-#include "app/data/Cipher.h"
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/DatabaseLock.h"
-#include "app/data/Schema.h"
-#include "app/data/Tables.h"
+#include "data/Cipher.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/DatabaseLock.h"
+#include "data/Schema.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "tools/CatalogueGenerator.h"
 
 #include <QBuffer>
@@ -151,14 +152,14 @@ QString insertStatement(const QString &table, const QStringList &fields)
 // Writes counts[page] generated rows to each page's table whose write[page] is set.
 // The generator runs through the rows of the pages before a written one, so that a
 // table's rows are the same whether it is filled alone or with the others.
-void fillCatalogue(const QString &path, const int (&counts)[Tables::PageCount],
-    const bool (&write)[Tables::PageCount])
+void fillCatalogue(const QString &path, const int (&counts)[Product::PageCount],
+    const bool (&write)[Product::PageCount])
 {
     auto c = open(path);
     QStringList written;
-    for (int page = 0; page < Tables::PageCount; ++page)
+    for (int page = 0; page < Product::PageCount; ++page)
         if (write[page])
-            written << Tables::page(page).table;
+            written << Product::page(page).table;
     for (const QString &t : written)
         if (countRows(*c, t) > 0)
             throw ToolError(
@@ -195,7 +196,7 @@ void fillCatalogue(const QString &path, const int (&counts)[Tables::PageCount],
     const int lastPage
         = int(std::find(std::rbegin(write), std::rend(write), true).base() - std::begin(write)) - 1;
     for (int page = 0; page <= lastPage; ++page) {
-        const QString table = Tables::page(page).table;
+        const QString table = Product::page(page).table;
         QStringList fields;
         for (const Schema::Column &col : Schema::columns(table))
             fields << col.name;
@@ -449,7 +450,7 @@ QString csvField(const QString &text, bool forceQuotes)
 QString connectionTextFor(const QString &path)
 {
     return QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2")
-        .arg(path, QString::fromUtf16(Tables::Password));
+        .arg(path, QString::fromUtf16(Product::Password));
 }
 
 std::unique_ptr<Connection> open(const QString &path)
@@ -481,7 +482,7 @@ void createDatabase(const QString &path)
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         failed(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
-    const QByteArray key = QString::fromUtf16(Tables::Password).toUtf8();
+    const QByteArray key = QString::fromUtf16(Product::Password).toUtf8();
     if (Cipher::applyKey(db, key, Cipher::Format::Pinned) != SQLITE_OK)
         failed(QString::fromUtf8(sqlite3_errmsg(db)));
     const QString script = QStringLiteral("BEGIN;") + Schema::createStatements().join(u';')
@@ -502,8 +503,8 @@ int fillDemo(const QString &path)
         auto c = open(path);
         refuseFilledCatalogue(*c, path);
     }
-    const int counts[Tables::PageCount] = { 200, 60, 60 };
-    const bool write[Tables::PageCount] = { true, true, true };
+    const int counts[Product::PageCount] = { 200, 60, 60 };
+    const bool write[Product::PageCount] = { true, true, true };
     fillCatalogue(path, counts, write);
     return counts[0] + counts[1] + counts[2];
 }
@@ -512,16 +513,16 @@ void generate(const QString &path, int rowsPerTable, const QString &tableName)
 {
     if (rowsPerTable < 1 || rowsPerTable > 10000000)
         throw ToolError(QStringLiteral("--rows must be a whole number from 1 to 10000000"));
-    const int counts[Tables::PageCount] = { rowsPerTable, rowsPerTable, rowsPerTable };
-    bool write[Tables::PageCount] = { true, true, true };
+    const int counts[Product::PageCount] = { rowsPerTable, rowsPerTable, rowsPerTable };
+    bool write[Product::PageCount] = { true, true, true };
     if (!tableName.isEmpty()) {
         const QString table = tableOrThrow(tableName);
         if (!Schema::isCatalogue(table))
             throw ToolError(
                 QStringLiteral("'%1' is not a catalogue table (POST, NOPOST, POSTFOREIGN)")
                     .arg(tableName));
-        for (int page = 0; page < Tables::PageCount; ++page)
-            write[page] = Tables::page(page).table == table;
+        for (int page = 0; page < Product::PageCount; ++page)
+            write[page] = Product::page(page).table == table;
     }
     const auto lock = lockForWriting(path);
     {

@@ -2,14 +2,14 @@
 #include "support/OddFolders.h"
 
 #include "app/DetailPanel.h"
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
 #include "tools/DbTool.h"
-#include "app/data/DataSource.h"
+#include "data/DataSource.h"
 #include <QTableView>
 
 #include <QCheckBox>

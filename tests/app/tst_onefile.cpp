@@ -1,8 +1,8 @@
 #include "support/MainFixture.h"
 
-#include "app/data/Connection.h"
-#include "app/data/DatabaseLock.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/DatabaseLock.h"
+#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
 #include "support/TestDatabase.h"

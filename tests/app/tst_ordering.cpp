@@ -1,9 +1,9 @@
 #include "support/MainFixture.h"
 
-#include "app/data/Connection.h"
+#include "data/Connection.h"
 #include "tools/DbTool.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
 #include "grid/GridColumn.h"

@@ -1,6 +1,6 @@
 #include "support/MainFixture.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
 #include "grid/GridColumn.h"

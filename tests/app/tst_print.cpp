@@ -1,11 +1,11 @@
 #include "support/MainFixture.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "controls/GlgBtn.h"
-#include "grid/GridPrinter.h"
-#include "grid/PageSetupDialog.h"
-#include "grid/PreviewForm.h"
-#include "grid/PrinterPreview.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PageSetupDialog.h"
+#include "grid/print/PreviewForm.h"
+#include "grid/print/PrinterPreview.h"
 #include "grid/RecordGrid.h"
 
 #include <QCheckBox>

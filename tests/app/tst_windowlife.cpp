@@ -1,6 +1,6 @@
 #include "support/MainFixture.h"
 
-#include "grid/PreviewForm.h"
+#include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
 
 #include <QScreen>

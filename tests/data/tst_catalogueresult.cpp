@@ -1,8 +1,9 @@
 // Incremental catalogue results against a full read of the same generated file.
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 #include "tools/DbTool.h"
@@ -116,7 +117,7 @@ private slots:
                            "update POST set 备注 = NULL, 月价 = NULL where rowid = 5;"
                            "delete from POST where rowid between 1000 and 1400;"));
         m_db = std::make_unique<Connection>();
-        m_db->setConnectionString(Tables::connectionText(m_dir.path()));
+        m_db->setConnectionString(Product::connectionText(m_dir.path()));
         m_db->open();
     }
     void cleanupTestCase() { m_db.reset(); }

@@ -1,8 +1,9 @@
-#include "app/data/Cipher.h"
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Cipher.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "support/TestDatabase.h"
 #include "tools/DbTool.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QByteArray Password = QString::fromUtf16(Tables::Password).toUtf8();
+const QByteArray Password = QString::fromUtf16(Product::Password).toUtf8();
 
 // Opens a file straight through the engine, keyed with the password and then the given
 // pragmas, and reads the schema: SQLITE_OK when the file opens with those settings.

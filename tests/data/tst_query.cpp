@@ -1,7 +1,8 @@
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/Query.h"
-#include "app/data/Tables.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+#include "data/Tables.h"
+#include "product/Product.h"
 #include "support/OddFolders.h"
 #include "support/TestDatabase.h"
 #include "tools/DbTool.h"
@@ -111,18 +112,18 @@ private slots:
         QVERIFY(QFile::copy(fresh, m_path));
         fillOrders();
         m_db = std::make_unique<Connection>();
-        m_db->setConnectionString(Tables::connectionText(m_dir.path()));
+        m_db->setConnectionString(Product::connectionText(m_dir.path()));
         m_db->open();
     }
     void cleanup() { m_db.reset(); }
 
     void connectionText()
     {
-        const QString text = Tables::connectionText(QStringLiteral("/home/u/run"));
+        const QString text = Product::connectionText(QStringLiteral("/home/u/run"));
         QCOMPARE(Connection::dataSourceOf(text), QStringLiteral("/home/u/run/ortiwen.gdb"));
         QCOMPARE(Connection::passwordOf(text), QStringLiteral("qmzrvl"));
         // Only the separator before the file name is the other system's.
-        QCOMPARE(Connection::dataSourceOf(Tables::connectionText(QStringLiteral("/tmp/a\\b"))),
+        QCOMPARE(Connection::dataSourceOf(Product::connectionText(QStringLiteral("/tmp/a\\b"))),
                  QStringLiteral("/tmp/a\\b/ortiwen.gdb"));
         QVERIFY(m_db->isConnected());
     }
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkdir(folder));
         const QString dir = QDir(m_dir.path()).filePath(folder);
         const QString path = QDir(dir).filePath(QStringLiteral("ortiwen.gdb"));
-        const QString text = Tables::connectionText(dir);
+        const QString text = Product::connectionText(dir);
         QCOMPARE(Connection::dataSourceOf(text), path);
         QCOMPARE(Connection::passwordOf(text), QStringLiteral("qmzrvl"));
         QCOMPARE(Connection::dataSourceOf(DbTool::connectionTextFor(path)), path);
@@ -159,7 +160,7 @@ private slots:
     {
         m_db->execute(QStringLiteral("BEGIN EXCLUSIVE"));
         Connection other;
-        other.setConnectionString(Tables::connectionText(m_dir.path()));
+        other.setConnectionString(Product::connectionText(m_dir.path()));
         try {
             other.open();
             QFAIL("opened a locked file");

@@ -3,9 +3,9 @@
 // A throw-away encrypted database for the grid tests: one table created with the
 // declared types the test asks for, filled by SQL, read through a Query.
 
-#include "app/data/Cipher.h"
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
+#include "data/Cipher.h"
+#include "data/Connection.h"
+#include "data/Query.h"
 
 #include <QFile>
 #include <QTemporaryDir>

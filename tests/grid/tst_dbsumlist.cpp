@@ -1,5 +1,5 @@
 #include "GridTestDb.h"
-#include "app/data/DatabaseError.h"
+#include "data/DatabaseError.h"
 
 #include "grid/DBSumList.h"
 #include "grid/FixedPoint.h"

@@ -1,8 +1,8 @@
 #include "GridTestDb.h"
 
-#include "grid/GridPrinter.h"
+#include "grid/print/GridPrinter.h"
 #include "grid/RecordGrid.h"
-#include "grid/VirtualPrinter.h"
+#include "grid/print/VirtualPrinter.h"
 #include "platform/Clock.h"
 
 #include <QImage>

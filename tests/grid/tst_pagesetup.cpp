@@ -1,9 +1,9 @@
 #include "GridTestDb.h"
 
-#include "grid/GridPrinter.h"
-#include "grid/PageSetupDialog.h"
-#include "grid/PreviewForm.h"
-#include "grid/PrinterPreview.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PageSetupDialog.h"
+#include "grid/print/PreviewForm.h"
+#include "grid/print/PrinterPreview.h"
 #include "grid/RecordGrid.h"
 #include "platform/PrinterService.h"
 #include "support/FakeDialogService.h"

@@ -1,7 +1,7 @@
 #include "GridTestDb.h"
 
-#include "grid/GridPrinter.h"
-#include "grid/PreviewForm.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
 #include "platform/PrinterService.h"
 #include "support/FakeDialogService.h"

@@ -1,9 +1,9 @@
 #include "GridTestDb.h"
 #include "support/FakeDialogService.h"
 
-#include "grid/GridPrinter.h"
-#include "grid/PreviewForm.h"
-#include "grid/PrinterPreview.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PreviewForm.h"
+#include "grid/print/PrinterPreview.h"
 #include "grid/RecordGrid.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "GridTestDb.h"
 
-#include "grid/GridExporter.h"
+#include "grid/export/GridExporter.h"
 #include "grid/RecordGrid.h"
-#include "grid/XlsGridExporter.h"
+#include "grid/export/XlsGridExporter.h"
 #include "platform/ErrorReport.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "app/data/Connection.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/Query.h"
 #include "tools/DbTool.h"
 
 #include <QCryptographicHash>

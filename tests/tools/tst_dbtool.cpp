@@ -1,7 +1,7 @@
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/DatabaseLock.h"
-#include "app/data/Query.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/DatabaseLock.h"
+#include "data/Query.h"
 #include "support/TestDatabase.h"
 #include "tools/DbTool.h"
 

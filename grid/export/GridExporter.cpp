@@ -1,12 +1,12 @@
-#include "grid/GridExporter.h"
+#include "grid/export/GridExporter.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "grid/ColumnFooter.h"
 #include "grid/FixedPoint.h"
 #include "grid/FooterTotalText.h"
 #include "grid/GridColumn.h"
 #include "grid/NumberFormat.h"
-#include "grid/OutputTarget.h"
+#include "platform/OutputTarget.h"
 #include "grid/RecordGrid.h"
 #include "platform/ErrorReport.h"
 

@@ -1,4 +1,4 @@
-#include "app/data/DatabaseLock.h"
+#include "data/DatabaseLock.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "grid/OutputTarget.h"
+#include "platform/OutputTarget.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "grid/PreviewForm.h"
+#include "grid/print/PreviewForm.h"
 
-#include "grid/OutputTarget.h"
+#include "platform/OutputTarget.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
 

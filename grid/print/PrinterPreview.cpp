@@ -1,4 +1,4 @@
-#include "grid/PrinterPreview.h"
+#include "grid/print/PrinterPreview.h"
 
 #include <QPainter>
 #include <QPicture>

@@ -1,7 +1,7 @@
-#include "app/data/Filter.h"
+#include "data/Filter.h"
 
-#include "app/data/DatabaseError.h"
-#include "app/data/Query.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "grid/VirtualPrinter.h"
+#include "grid/print/VirtualPrinter.h"
 
 #include "platform/PrinterService.h"
 

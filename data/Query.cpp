@@ -1,9 +1,9 @@
-#include "app/data/Query.h"
+#include "data/Query.h"
 
-#include "app/data/Connection.h"
-#include "app/data/DatabaseError.h"
-#include "app/data/Filter.h"
-#include "app/data/RowStore.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Filter.h"
+#include "data/RowStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/VirtualPrinter.h"
+#include "grid/print/VirtualPrinter.h"
 
 #include <functional>
 #include <memory>

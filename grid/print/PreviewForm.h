@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PrinterPreview.h"
+#include "grid/print/PrinterPreview.h"
 
 #include <QAbstractScrollArea>
 #include <QFrame>

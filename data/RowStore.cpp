@@ -1,4 +1,4 @@
-#include "app/data/RowStore.h"
+#include "data/RowStore.h"
 
 #include <sqlite3.h>
 

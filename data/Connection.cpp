@@ -1,7 +1,7 @@
-#include "app/data/Connection.h"
+#include "data/Connection.h"
 
-#include "app/data/Cipher.h"
-#include "app/data/DatabaseError.h"
+#include "data/Cipher.h"
+#include "data/DatabaseError.h"
 
 #include <QFileInfo>
 

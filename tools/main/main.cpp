@@ -1,7 +1,7 @@
 // tessival-db: creates the program's database file, fills a demonstration or a
 // generated catalogue, and imports and exports tables as CSV.
-#include "app/data/DatabaseError.h"
-#include "app/data/Schema.h"
+#include "data/DatabaseError.h"
+#include "data/Schema.h"
 #include "tools/DbTool.h"
 
 #include <QCommandLineParser>

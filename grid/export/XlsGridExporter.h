@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/GridExporter.h"
+#include "grid/export/GridExporter.h"
 
 #include "platform/CodePage.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/RecordGrid.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <memory>
 
 class TPageSetupDialog;
-class TRecordGrid;
 class TVirtualPrinter;
 
 // Print options of a grid printer; all are off unless set.

@@ -1,14 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-// Table and field names of the database file, and the page index that ties a
-// catalogue page to its table, its query statement and its label.
+// Table and field names of the database file.
 namespace Tables {
-
-inline constexpr const char16_t *Password = u"qmzrvl";
-inline constexpr const char16_t *FileName = u"ortiwen.gdb";
 
 inline constexpr const char16_t *Post = u"POST";
 inline constexpr const char16_t *NoPost = u"NOPOST";
@@ -41,27 +36,5 @@ inline constexpr const char16_t *CustName = u"客户名称";
 inline constexpr const char16_t *Address = u"地址";
 inline constexpr const char16_t *Phone = u"电话";
 }
-
-struct Page {
-    int index;
-    QString caption;     // tab caption
-    QString table;       // catalogue table
-    QString label;       // used in export file names and print titles
-    QStringList searchFields;   // drop-down list items, in order
-    QStringList gridFields;     // grid columns, in order
-};
-
-// The three catalogue pages, by page index 0, 1, 2.
-const Page &page(int index);
-constexpr int PageCount = 3;
-
-// Statement of the catalogue query of a page, without a search condition.
-QString catalogueStatement(int pageIndex);
-
-// Column width in pixels of a catalogue grid field.
-int catalogueColumnWidth(const QString &field);
-
-// The connection text for a start-up directory (no separator added or removed).
-QString connectionText(const QString &startupDir);
 
 } // namespace Tables

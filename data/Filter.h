@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/data/RowStore.h"
+#include "data/RowStore.h"
 
 #include <QString>
 #include <functional>

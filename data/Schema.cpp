@@ -1,6 +1,6 @@
-#include "app/data/Schema.h"
+#include "data/Schema.h"
 
-#include "app/data/Tables.h"
+#include "data/Tables.h"
 
 namespace Schema {
 

@@ -1,6 +1,6 @@
-#include "grid/XlsGridExporter.h"
+#include "grid/export/XlsGridExporter.h"
 
-#include "app/data/Query.h"
+#include "data/Query.h"
 #include "grid/ColumnFooter.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"

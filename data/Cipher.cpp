@@ -1,4 +1,4 @@
-#include "app/data/Cipher.h"
+#include "data/Cipher.h"
 
 #include <QFile>
 #include <QHash>

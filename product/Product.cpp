@@ -1,8 +1,8 @@
-#include "app/data/Tables.h"
+#include "product/Product.h"
 
 #include <QHash>
 
-namespace Tables {
+namespace Product {
 
 namespace {
 QStringList fields(std::initializer_list<const char16_t *> names)
@@ -16,17 +16,17 @@ QStringList fields(std::initializer_list<const char16_t *> names)
 
 const Page &page(int index)
 {
-    using namespace F;
+    using namespace Tables::F;
     static const Page pages[PageCount] = {
-        {0, QStringLiteral("邮政发行报刊"), QString::fromUtf16(Post), QStringLiteral("（邮发报刊）"),
+        {0, QStringLiteral("邮政发行报刊"), QString::fromUtf16(Tables::Post), QStringLiteral("（邮发报刊）"),
          fields({Code, Name, Place, Category, Frequency, Kind, SerialNo}),
          fields({Code, Name, Place, Category, PublishDate, UnitPrice, MonthPrice, YearPrice, Remarks,
                  Frequency, Kind, SerialNo})},
-        {1, QStringLiteral("自办发行报刊"), QString::fromUtf16(NoPost), QStringLiteral("（自办发行报刊）"),
+        {1, QStringLiteral("自办发行报刊"), QString::fromUtf16(Tables::NoPost), QStringLiteral("（自办发行报刊）"),
          fields({Code, Name, Place, Category, Frequency, Kind, Issn, SerialNo}),
          fields({Code, Name, Place, Category, PublishDate, UnitPrice, MonthPrice, YearPrice, Remarks,
                  Frequency, Kind, Issn, SerialNo})},
-        {2, QStringLiteral("港、澳、台及外国进口报刊"), QString::fromUtf16(PostForeign),
+        {2, QStringLiteral("港、澳、台及外国进口报刊"), QString::fromUtf16(Tables::PostForeign),
          QStringLiteral("（涉外报刊）"),
          fields({Code, Name, Place, Category, Frequency, Kind, Issn, SerialNo}),
          fields({Code, Name, Place, Category, PublishDate, UnitPrice, MonthPrice, YearPrice, Remarks,
@@ -43,7 +43,7 @@ QString catalogueStatement(int pageIndex)
 
 int catalogueColumnWidth(const QString &field)
 {
-    using namespace F;
+    using namespace Tables::F;
     static const QHash<QString, int> widths = {
         {QString::fromUtf16(Code), 80},        {QString::fromUtf16(Name), 300},
         {QString::fromUtf16(Place), 80},       {QString::fromUtf16(Category), 200},
@@ -63,4 +63,4 @@ QString connectionText(const QString &startupDir)
         + QString::fromUtf16(Password);
 }
 
-} // namespace Tables
+} // namespace Product

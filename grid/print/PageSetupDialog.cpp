@@ -1,4 +1,4 @@
-#include "grid/PageSetupDialog.h"
+#include "grid/print/PageSetupDialog.h"
 
 #include "platform/DialogService.h"
 
