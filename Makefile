@@ -1,10 +1,11 @@
-# Thin wrapper over CMake: `make run`, `make test`, `make sanitize`, `make bench`.
+# Thin wrapper over CMake: `make run`, `make test`, `make sanitize`, `make bench`,
+# `make format-check`.
 BUILD ?= build
 SANBUILD ?= build-asan
 RUNDIR ?= run
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize bench package clean
+.PHONY: all deps build run test sanitize bench package format format-check clean
 
 all: build
 
@@ -45,6 +46,13 @@ bench: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The layout of the C++ files, as the project's .clang-format gives it.
+format: deps
+	bash scripts/check-format.sh --fix
+
+format-check: deps
+	bash scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

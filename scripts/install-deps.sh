@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlcipher-dev sqlcipher libssl-dev
   fonts-arphic-uming qt6-translations-l10n
-  desktop-file-utils file lintian appstream
+  desktop-file-utils file lintian appstream clang-format
   xvfb xdotool openbox x11-apps x11-utils imagemagick
   poppler-utils cups printer-driver-cups-pdf
 )
