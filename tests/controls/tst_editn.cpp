@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-Q_DECLARE_METATYPE(TEditTypes)
-
 namespace {
 
 // A shown, active window with three boxes in tab order, then a plain edit that
@@ -75,6 +73,7 @@ private slots:
     void inputMethodTextIsFiltered_data();
     void inputMethodTextIsFiltered();
     void assignedTextShowsItsBeginning();
+    void propertiesByName();
 
 private:
     FixedKeyboardState m_keys;
@@ -545,6 +544,26 @@ void TestEditN::assignedTextShowsItsBeginning()
     f.plain->setFocus();
     f.a->setText("x" + name);
     QCOMPARE(f.a->cursorPosition(), 0);
+}
+
+// The type and alignment are reachable by name; maxLength is the box's byte limit,
+// not the edit's own character limit.
+void TestEditN::propertiesByName()
+{
+    TEditN box;
+    QVERIFY(box.setProperty("EditType", "etFloat"));
+    QCOMPARE(box.EditType(), etFloat);
+    QVERIFY(!box.setProperty("EditType", "etBogus"));
+    QCOMPARE(box.EditType(), etFloat);
+    QVERIFY(box.setProperty("EditAlign", "etAlignCenter"));
+    QCOMPARE(box.EditAlign(), etAlignCenter);
+    QCOMPARE(box.alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    QCOMPARE(box.property("EditAlign").value<TEditAlign>(), etAlignCenter);
+    QVERIFY(box.setProperty("maxLength", 4));
+    QCOMPARE(box.maxLength(), 4);
+    QCOMPARE(box.QLineEdit::maxLength(), 32767);
+    QVERIFY(box.setProperty("maxLength", 0));
+    QCOMPARE(box.maxLength(), 32767);
 }
 
 QTEST_MAIN(TestEditN)

@@ -10,9 +10,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-Q_DECLARE_METATYPE(TEditTypes)
-Q_DECLARE_METATYPE(TEditAlign)
-
 namespace {
 
 const QString kRange = "Range Max. : -2147483647 <-> 2147483647";
