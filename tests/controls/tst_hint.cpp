@@ -10,6 +10,15 @@
 #include <QVBoxLayout>
 #include <memory>
 
+// The controller's test hook: its tick count, its timer, and ticks given by hand.
+struct THintControllerTest
+{
+    static int ticks(const THintController &h) { return h.m_ticks; }
+    static bool timerActive(const THintController &h) { return h.m_timerOn; }
+    static qsizetype callbackCount(const THintController &h) { return h.m_callbacks.size(); }
+    static void setManualTicks(THintController &h, bool manual) { h.setManualTicks(manual); }
+};
+
 namespace {
 
 const QString kLong = "a text far too long for a narrow box & more";
@@ -70,7 +79,7 @@ private slots:
         m_hints = std::make_unique<THintController>();
         QCOMPARE(THintController::instance(), m_hints.get());
     }
-    void init() { m_hints->setManualTicks(true); }
+    void init() { THintControllerTest::setManualTicks(*m_hints, true); }
     void cleanup() { m_hints->CancelHint(); }
 
     void delayAndStates();
@@ -106,11 +115,11 @@ void TestHint::delayAndStates()
     moveOver(f.narrow);
     QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
     QCOMPARE(m_hints->CurrentEdit(), f.narrow);
-    QVERIFY(m_hints->TimerActive());
+    QVERIFY(THintControllerTest::timerActive(*m_hints));
     m_hints->TimerTick();
-    QCOMPARE(m_hints->Ticks(), 1);
+    QCOMPARE(THintControllerTest::ticks(*m_hints), 1);
     moveOver(f.narrow); // moving on over the same box does not restart the wait
-    QCOMPARE(m_hints->Ticks(), 1);
+    QCOMPARE(THintControllerTest::ticks(*m_hints), 1);
     QVERIFY(!m_hints->isVisible());
     m_hints->TimerTick();
     QCOMPARE(m_hints->HintState(), int(THintController::Shown));
@@ -118,13 +127,13 @@ void TestHint::delayAndStates()
     QCOMPARE(m_hints->Caption(), kLong);
     m_hints->TimerTick(); // ticks while shown do nothing
     QCOMPARE(m_hints->HintState(), int(THintController::Shown));
-    QVERIFY(m_hints->TimerActive());
+    QVERIFY(THintControllerTest::timerActive(*m_hints));
 
     // A text that fits: back to idle at the second tick.
     showFor(f.wide);
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
     QCOMPARE(m_hints->CurrentEdit(), nullptr);
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
     QVERIFY(!m_hints->isVisible());
 }
 
@@ -132,7 +141,7 @@ void TestHint::realTimerShowsAfterTwoTicks()
 {
     Form f;
     QVERIFY(f.ready());
-    m_hints->setManualTicks(false);
+    THintControllerTest::setManualTicks(*m_hints, false);
     moveOver(f.narrow);
     QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
     QTRY_COMPARE(m_hints->HintState(), int(THintController::Shown));
@@ -214,15 +223,15 @@ void TestHint::cancels()
     if (event == "other box") {
         QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
         QCOMPARE(m_hints->CurrentEdit(), f.other);
-        QCOMPARE(m_hints->Ticks(), 0);
+        QCOMPARE(THintControllerTest::ticks(*m_hints), 0);
         return;
     }
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
     QCOMPARE(m_hints->CurrentEdit(), nullptr);
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
     if (event == "box destroyed") {
         QCOMPARE(m_hints->Edits().size(), registered - 1);
-        QCOMPARE(m_hints->CallbackCount(), registered - 1);
+        QCOMPARE(THintControllerTest::callbackCount(*m_hints), registered - 1);
     }
 }
 
@@ -253,7 +262,7 @@ void TestHint::movesThatStartNothing()
         f.narrow->setFocus();
     moveOver(f.narrow, Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
 
     // Nor does such a move disturb a hint that another box shows.
     showFor(f.other);
