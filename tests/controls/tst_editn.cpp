@@ -2,6 +2,7 @@
 // mode, Enter as Tab, focus colours and the read-only box.
 #include "controls/EditN.h"
 #include "platform/KeyboardState.h"
+#include "support/EditForm.h"
 #include "support/FakeDialogService.h"
 
 #include <QApplication>
@@ -9,35 +10,20 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace {
 
-// A shown, active window with three boxes in tab order, then a plain edit that
-// holds the focus at the start.
-struct Form
+// Three boxes in tab order, then the plain edit.
+struct Form : EditForm
 {
-    QWidget window;
-    TEditN *a;
-    TEditN *b;
-    TEditN *c;
-    QLineEdit *plain;
     Form()
+        : EditForm(3)
     {
-        auto *layout = new QVBoxLayout(&window);
-        a = new TEditN(&window);
-        b = new TEditN(&window);
-        c = new TEditN(&window);
-        plain = new QLineEdit(&window);
-        for (QLineEdit *e : { static_cast<QLineEdit *>(a), static_cast<QLineEdit *>(b),
-                 static_cast<QLineEdit *>(c), plain })
-            layout->addWidget(e);
-        plain->setFocus();
-        window.show();
-        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    TEditN *a = boxes[0];
+    TEditN *b = boxes[1];
+    TEditN *c = boxes[2];
 };
 
 } // namespace

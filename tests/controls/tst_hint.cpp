@@ -2,12 +2,12 @@
 // events that take the hint away, and where and how the hint window appears.
 #include "controls/EditN.h"
 #include "controls/HintController.h"
+#include "support/EditForm.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
 
 // The controller's test hook: its tick count, its timer, and ticks given by hand.
@@ -23,24 +23,18 @@ namespace {
 
 const QString kLong = "a text far too long for a narrow box & more";
 
-// A window with two narrow boxes holding a long text, a wide box holding a short
-// one and a plain edit that has the focus. The boxes have the program's look: a
-// flat single border.
-struct Form
+// Two narrow boxes holding a long text, a wide box holding a short one and the
+// plain edit that has the focus. The boxes have the program's look: a flat single
+// border.
+struct Form : EditForm
 {
-    QWidget window;
-    TEditN *narrow;
-    TEditN *other;
-    TEditN *wide;
-    QLineEdit *plain;
+    TEditN *narrow = boxes[0];
+    TEditN *other = boxes[1];
+    TEditN *wide = boxes[2];
     Form()
+        : EditForm(3)
     {
-        auto *layout = new QVBoxLayout(&window);
-        narrow = new TEditN(&window);
-        other = new TEditN(&window);
-        wide = new TEditN(&window);
-        plain = new QLineEdit(&window);
-        for (TEditN *e : { narrow, other, wide })
+        for (TEditN *e : boxes)
             e->setFrame(true);
         narrow->setFixedWidth(40);
         other->setFixedWidth(40);
@@ -48,15 +42,8 @@ struct Form
         narrow->setText(kLong);
         other->setText(kLong);
         wide->setText("ab");
-        for (QWidget *w : { static_cast<QWidget *>(narrow), static_cast<QWidget *>(other),
-                 static_cast<QWidget *>(wide), static_cast<QWidget *>(plain) })
-            layout->addWidget(w);
-        plain->setFocus();
         window.move(50, 50);
-        window.show();
-        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
 };
 
 void moveOver(QWidget *w, Qt::MouseButtons buttons = Qt::NoButton,
