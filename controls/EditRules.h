@@ -111,8 +111,8 @@ QString withFirstCharUpper(const QString &text, const QLocale &locale);
 // A text box's padding with blanks to length bytes: in front (right alignment),
 // behind after dropping the leading blanks (left), or on both sides (centre: half
 // the missing room in front, rounded half to even, then one more behind than fills
-// the rest). No padding for no alignment, value alignment or a text already long
-// enough; never past the limit.
+// the rest). No padding for an empty text, no alignment, value alignment or a text
+// already long enough; never past the limit.
 QStringList alignSteps(const QString &text, TEditAlign align, int length, int limit);
 // An integer box with value alignment: zeros in front up to length bytes.
 QStringList integerPadSteps(const QString &text, int length, int limit);
