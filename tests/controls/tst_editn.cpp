@@ -1,6 +1,7 @@
 // Keyboard and focus behaviour of the typed edit box: filters, Esc, overwrite
 // mode, Enter as Tab, focus colours and the read-only box.
 #include "controls/EditN.h"
+#include "platform/Clock.h"
 #include "platform/KeyboardState.h"
 #include "support/EditForm.h"
 #include "support/FakeDialogService.h"
@@ -32,6 +33,9 @@ class TestEditN : public QObject
 {
     Q_OBJECT
 private slots:
+    // A box reads the clock when it is made (its ValueDate and ValueTime).
+    void initTestCase() { Clock::setInstance(&m_clock); }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
     void init()
     {
         KeyboardState::setInstance(&m_keys);
@@ -62,6 +66,7 @@ private slots:
     void propertiesByName();
 
 private:
+    FixedClock m_clock { QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)) };
     FixedKeyboardState m_keys;
     FakeDialogService m_dialogs;
 };

@@ -2,6 +2,7 @@
 // events that take the hint away, and where and how the hint window appears.
 #include "controls/EditN.h"
 #include "controls/HintController.h"
+#include "platform/Clock.h"
 #include "support/EditForm.h"
 
 #include <QApplication>
@@ -63,9 +64,12 @@ class TestHint : public QObject
 private slots:
     void initTestCase()
     {
+        // A box reads the clock when it is made (its ValueDate and ValueTime).
+        Clock::setInstance(&m_clock);
         m_hints = std::make_unique<THintController>();
         QCOMPARE(THintController::instance(), m_hints.get());
     }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
     void init() { THintControllerTest::setManualTicks(*m_hints, true); }
     void cleanup() { m_hints->CancelHint(); }
 
@@ -92,6 +96,7 @@ private:
         m_hints->TimerTick();
         m_hints->TimerTick();
     }
+    FixedClock m_clock { QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)) };
     std::unique_ptr<THintController> m_hints;
 };
 
