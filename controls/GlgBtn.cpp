@@ -7,13 +7,13 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcutEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 // The glyph bitmaps live in a static library, so their resources must be registered
@@ -30,13 +30,6 @@ static void initGlyphResources()
 namespace {
 
 using namespace SysColor;
-
-constexpr std::array<const char *, 44> kKindNames = { "lgNone", "lgAdd", "lgAlarm", "lgArrow_down",
-    "lgArrow_left", "lgArrow_right", "lgArrow_up", "lgCancel", "lgCopy", "lgCut", "lgDay",
-    "lgDelete", "lgExcel", "lgExit", "lgExit1", "lgExit2", "lgFind", "lgHelp", "lgHome", "lgLast",
-    "lgLeft", "lgLibrary", "lgLower", "lgModi", "lgNew", "lgNext", "lgNo", "lgOk", "lgOpen",
-    "lgOut_left", "lgOut_right", "lgPaste", "lgPause", "lgPlay", "lgPrint", "lgPrior", "lgRight",
-    "lgSave", "lgSet", "lgStop", "lgTop", "lgUp", "lgWord", "lgWrite" };
 
 // Outline of the whole button.
 TRegion shapeRegion(TShape shape, int w, int h, int cornerRadius)
@@ -179,10 +172,12 @@ void TGlgBtn::setText(const QString &caption)
 
 QImage TGlgBtn::kindBitmap(TKind kind)
 {
-    if (kind == lgNone || kind >= kKindNames.size())
+    // lgFind is the resource GFIND: the kind's name without its leading 'l'.
+    const char *key = QMetaEnum::fromType<TKind>().valueToKey(kind);
+    if (kind == lgNone || !key)
         return {};
     initGlyphResources();
-    const QString name = QString::fromLatin1(kKindNames[kind]).mid(1).toUpper();
+    const QString name = QString::fromLatin1(key).mid(1).toUpper();
     QImage image(QStringLiteral(":/glyphs/%1.bmp").arg(name));
     return image.convertToFormat(QImage::Format_RGB32);
 }
@@ -221,6 +216,8 @@ void TGlgBtn::setFrameWidth(int width)
     // The upper bound wins over the lower one on very small buttons.
     width = std::max(width, 4);
     width = std::min(width, std::min(this->width(), height()) / 2);
+    if (width == m_frameWidth)
+        return;
     m_frameWidth = width;
     update();
 }
@@ -253,13 +250,19 @@ void TGlgBtn::setKind(TKind kind)
 
 void TGlgBtn::setGlyphsNum(int count)
 {
-    m_glyphsNum = std::clamp(count, 1, 3);
+    count = std::clamp(count, 1, 3);
+    if (count == m_glyphsNum)
+        return;
+    m_glyphsNum = count;
     update();
 }
 
 void TGlgBtn::setGlyphSpace(int space)
 {
-    m_glyphSpace = std::max(space, 0);
+    space = std::max(space, 0);
+    if (space == m_glyphSpace)
+        return;
+    m_glyphSpace = space;
     update();
 }
 
@@ -267,7 +270,17 @@ void TGlgBtn::setCornerRadius(int radius)
 {
     radius = std::max(radius, 2);
     radius = std::min(radius, std::min(width(), height()));
+    if (radius == m_cornerRadius)
+        return;
     m_cornerRadius = radius;
+    update();
+}
+
+void TGlgBtn::setShowFocused(bool show)
+{
+    if (show == m_showFocused)
+        return;
+    m_showFocused = show;
     update();
 }
 

@@ -5,61 +5,6 @@
 
 class QPainter;
 
-// Built-in glyph kinds; every value but lgNone names a bitmap resource G<NAME>.
-enum TKind : quint8 {
-    lgNone,
-    lgAdd,
-    lgAlarm,
-    lgArrow_down,
-    lgArrow_left,
-    lgArrow_right,
-    lgArrow_up,
-    lgCancel,
-    lgCopy,
-    lgCut,
-    lgDay,
-    lgDelete,
-    lgExcel,
-    lgExit,
-    lgExit1,
-    lgExit2,
-    lgFind,
-    lgHelp,
-    lgHome,
-    lgLast,
-    lgLeft,
-    lgLibrary,
-    lgLower,
-    lgModi,
-    lgNew,
-    lgNext,
-    lgNo,
-    lgOk,
-    lgOpen,
-    lgOut_left,
-    lgOut_right,
-    lgPaste,
-    lgPause,
-    lgPlay,
-    lgPrint,
-    lgPrior,
-    lgRight,
-    lgSave,
-    lgSet,
-    lgStop,
-    lgTop,
-    lgUp,
-    lgWord,
-    lgWrite
-};
-
-// Where the glyph stands relative to the caption.
-enum TBmpLayout : quint8 { lyLeft, lyTop, lyRight, lyBottom, lyCenter };
-// Outline of the button.
-enum TShape : quint8 { shCapsule, shOval, shRectangle };
-// Caption effect.
-enum TTextStyle : quint8 { txNone, txLowered, txRaised, txShadowed };
-
 // The owner-drawn command button of every window: a face that changes colour under
 // the pointer, a frame that blends from FrameColor into the face in one-pixel rings,
 // a glyph from one of the built-in bitmaps (or any assigned strip of cells) and a
@@ -72,7 +17,82 @@ enum TTextStyle : quint8 { txNone, txLowered, txRaised, txShadowed };
 class TGlgBtn : public QAbstractButton
 {
     Q_OBJECT
+    Q_PROPERTY(quint32 ButtonColor READ ButtonColor WRITE setButtonColor)
+    Q_PROPERTY(quint32 EnterColor READ EnterColor WRITE setEnterColor)
+    Q_PROPERTY(quint32 FrameColor READ FrameColor WRITE setFrameColor)
+    Q_PROPERTY(int FrameWidth READ FrameWidth WRITE setFrameWidth)
+    Q_PROPERTY(QImage Glyph READ Glyph WRITE setGlyph)
+    Q_PROPERTY(TBmpLayout GlyphLayout READ GlyphLayout WRITE setGlyphLayout)
+    Q_PROPERTY(TKind Kind READ Kind WRITE setKind)
+    Q_PROPERTY(int GlyphsNum READ GlyphsNum WRITE setGlyphsNum)
+    Q_PROPERTY(int GlyphSpace READ GlyphSpace WRITE setGlyphSpace)
+    Q_PROPERTY(int CornerRadius READ CornerRadius WRITE setCornerRadius)
+    Q_PROPERTY(TShape Shape READ Shape WRITE setShape)
+    Q_PROPERTY(TTextStyle TextStyle READ TextStyle WRITE setTextStyle)
+    Q_PROPERTY(quint32 TransparentColor READ TransparentColor WRITE setTransparentColor)
+    Q_PROPERTY(bool ShowFocused READ ShowFocused WRITE setShowFocused)
+    Q_PROPERTY(bool Pressed READ Pressed)
+    Q_PROPERTY(bool MouseInside READ MouseInside)
 public:
+    // Built-in glyph kinds; every value but lgNone names a bitmap resource G<NAME>.
+    enum TKind : quint8 {
+        lgNone,
+        lgAdd,
+        lgAlarm,
+        lgArrow_down,
+        lgArrow_left,
+        lgArrow_right,
+        lgArrow_up,
+        lgCancel,
+        lgCopy,
+        lgCut,
+        lgDay,
+        lgDelete,
+        lgExcel,
+        lgExit,
+        lgExit1,
+        lgExit2,
+        lgFind,
+        lgHelp,
+        lgHome,
+        lgLast,
+        lgLeft,
+        lgLibrary,
+        lgLower,
+        lgModi,
+        lgNew,
+        lgNext,
+        lgNo,
+        lgOk,
+        lgOpen,
+        lgOut_left,
+        lgOut_right,
+        lgPaste,
+        lgPause,
+        lgPlay,
+        lgPrint,
+        lgPrior,
+        lgRight,
+        lgSave,
+        lgSet,
+        lgStop,
+        lgTop,
+        lgUp,
+        lgWord,
+        lgWrite
+    };
+    Q_ENUM(TKind)
+
+    // Where the glyph stands relative to the caption.
+    enum TBmpLayout : quint8 { lyLeft, lyTop, lyRight, lyBottom, lyCenter };
+    Q_ENUM(TBmpLayout)
+    // Outline of the button.
+    enum TShape : quint8 { shCapsule, shOval, shRectangle };
+    Q_ENUM(TShape)
+    // Caption effect.
+    enum TTextStyle : quint8 { txNone, txLowered, txRaised, txShadowed };
+    Q_ENUM(TTextStyle)
+
     // Where glyph and caption go for a given size; exposed for the layout rules.
     struct Layout
     {
@@ -122,7 +142,7 @@ public:
     quint32 TransparentColor() const { return m_transparentColor; }
     void setTransparentColor(quint32 color);
     bool ShowFocused() const { return m_showFocused; }
-    void setShowFocused(bool show) { m_showFocused = show; }
+    void setShowFocused(bool show);
 
     // The caption; its '&' accelerator fires with Alt, with or without Shift, from
     // any control of the window, and without Alt while a glyph button has the focus.
@@ -200,3 +220,13 @@ private:
     int m_glyphCellWidth = 0;
     Layout m_layout;
 };
+
+// The design's names, at global scope where every window uses them.
+using TKind = TGlgBtn::TKind;
+using TBmpLayout = TGlgBtn::TBmpLayout;
+using TShape = TGlgBtn::TShape;
+using TTextStyle = TGlgBtn::TTextStyle;
+using enum TGlgBtn::TKind;
+using enum TGlgBtn::TBmpLayout;
+using enum TGlgBtn::TShape;
+using enum TGlgBtn::TTextStyle;

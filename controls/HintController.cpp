@@ -1,6 +1,7 @@
 #include "controls/HintController.h"
 
 #include "controls/EditN.h"
+#include "platform/SysColor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -145,7 +146,7 @@ void THintController::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRect frame = rect();
-    p.fillRect(frame, TEditN::toQColor(TEditN::clAqua));
+    p.fillRect(frame, SysColor::toQColor(SysColor::clAqua));
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(frame.adjusted(0, 0, -1, -1));

@@ -50,21 +50,20 @@ public:
 
     int HintState() const { return m_hintState; }
     TEditN *CurrentEdit() const { return m_currentEdit; }
-    int Ticks() const { return m_ticks; }
     QString Caption() const { return m_caption; }
     const QList<TEditN *> &Edits() const { return m_edits; }
-    qsizetype CallbackCount() const { return m_callbacks.size(); }
-    // Whether the delay timer is switched on.
-    bool TimerActive() const { return m_timerOn; }
-    // With manual ticks the timer is only switched on and off in name and ticks
-    // come from TimerTick() calls alone (tests).
-    void setManualTicks(bool manual);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The tests' way in: they read the tick count and the timer's state and give
+    // the ticks themselves. Only tests define it.
+    friend struct THintControllerTest;
+    // With manual ticks the timer is only switched on and off in name and ticks
+    // come from TimerTick() calls alone.
+    void setManualTicks(bool manual);
     void switchTimer(bool on);
 
     QList<TEditN *> m_edits;

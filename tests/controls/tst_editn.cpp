@@ -1,7 +1,9 @@
 // Keyboard and focus behaviour of the typed edit box: filters, Esc, overwrite
 // mode, Enter as Tab, focus colours and the read-only box.
 #include "controls/EditN.h"
+#include "platform/Clock.h"
 #include "platform/KeyboardState.h"
+#include "support/EditForm.h"
 #include "support/FakeDialogService.h"
 
 #include <QApplication>
@@ -9,37 +11,20 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
-
-Q_DECLARE_METATYPE(TEditTypes)
 
 namespace {
 
-// A shown, active window with three boxes in tab order, then a plain edit that
-// holds the focus at the start.
-struct Form
+// Three boxes in tab order, then the plain edit.
+struct Form : EditForm
 {
-    QWidget window;
-    TEditN *a;
-    TEditN *b;
-    TEditN *c;
-    QLineEdit *plain;
     Form()
+        : EditForm(3)
     {
-        auto *layout = new QVBoxLayout(&window);
-        a = new TEditN(&window);
-        b = new TEditN(&window);
-        c = new TEditN(&window);
-        plain = new QLineEdit(&window);
-        for (QLineEdit *e : { static_cast<QLineEdit *>(a), static_cast<QLineEdit *>(b),
-                 static_cast<QLineEdit *>(c), plain })
-            layout->addWidget(e);
-        plain->setFocus();
-        window.show();
-        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    TEditN *a = boxes[0];
+    TEditN *b = boxes[1];
+    TEditN *c = boxes[2];
 };
 
 } // namespace
@@ -48,6 +33,9 @@ class TestEditN : public QObject
 {
     Q_OBJECT
 private slots:
+    // A box reads the clock when it is made (its ValueDate and ValueTime).
+    void initTestCase() { Clock::setInstance(&m_clock); }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
     void init()
     {
         KeyboardState::setInstance(&m_keys);
@@ -75,8 +63,10 @@ private slots:
     void inputMethodTextIsFiltered_data();
     void inputMethodTextIsFiltered();
     void assignedTextShowsItsBeginning();
+    void propertiesByName();
 
 private:
+    FixedClock m_clock { QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)) };
     FixedKeyboardState m_keys;
     FakeDialogService m_dialogs;
 };
@@ -545,6 +535,26 @@ void TestEditN::assignedTextShowsItsBeginning()
     f.plain->setFocus();
     f.a->setText("x" + name);
     QCOMPARE(f.a->cursorPosition(), 0);
+}
+
+// The type and alignment are reachable by name; maxLength is the box's byte limit,
+// not the edit's own character limit.
+void TestEditN::propertiesByName()
+{
+    TEditN box;
+    QVERIFY(box.setProperty("EditType", "etFloat"));
+    QCOMPARE(box.EditType(), etFloat);
+    QVERIFY(!box.setProperty("EditType", "etBogus"));
+    QCOMPARE(box.EditType(), etFloat);
+    QVERIFY(box.setProperty("EditAlign", "etAlignCenter"));
+    QCOMPARE(box.EditAlign(), etAlignCenter);
+    QCOMPARE(box.alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    QCOMPARE(box.property("EditAlign").value<TEditAlign>(), etAlignCenter);
+    QVERIFY(box.setProperty("maxLength", 4));
+    QCOMPARE(box.maxLength(), 4);
+    QCOMPARE(box.QLineEdit::maxLength(), 32767);
+    QVERIFY(box.setProperty("maxLength", 0));
+    QCOMPARE(box.maxLength(), 32767);
 }
 
 QTEST_MAIN(TestEditN)

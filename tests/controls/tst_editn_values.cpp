@@ -2,16 +2,13 @@
 // typed edit box applies when it loses the focus.
 #include "controls/EditN.h"
 #include "platform/Clock.h"
+#include "support/EditForm.h"
 #include "support/FakeDialogService.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVBoxLayout>
-
-Q_DECLARE_METATYPE(TEditTypes)
-Q_DECLARE_METATYPE(TEditAlign)
 
 namespace {
 
@@ -20,24 +17,15 @@ const QString kConvert
     = "Range Max. :\n - Integer : -2147483647 <-> 2147483647\n - Float   : 5.0e-324 <-> 1.7e+308";
 const QDate kDayZero(1899, 12, 30);
 
-// A shown, active window: the box under test and a second box to take the focus.
-struct Form
+// The box under test; the plain edit takes the focus from it.
+struct Form : EditForm
 {
-    QWidget window;
-    TEditN *box;
-    QLineEdit *other;
     Form()
+        : EditForm(1)
     {
-        auto *layout = new QVBoxLayout(&window);
-        box = new TEditN(&window);
-        other = new QLineEdit(&window);
-        layout->addWidget(box);
-        layout->addWidget(other);
-        other->setFocus();
-        window.show();
-        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    TEditN *box = boxes[0];
+    QLineEdit *other = plain;
     void enterAndLeave()
     {
         box->setFocus();

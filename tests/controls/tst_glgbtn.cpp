@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,21 +124,50 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, expected);
         btn->resize(size);
-        int got = -1;
-        if (property == "FrameWidth") {
-            btn->setFrameWidth(value);
-            got = btn->FrameWidth();
-        } else if (property == "CornerRadius") {
-            btn->setCornerRadius(value);
-            got = btn->CornerRadius();
-        } else if (property == "GlyphsNum") {
-            btn->setGlyphsNum(value);
-            got = btn->GlyphsNum();
-        } else if (property == "GlyphSpace") {
-            btn->setGlyphSpace(value);
-            got = btn->GlyphSpace();
-        }
-        QCOMPARE(got, expected);
+        const QByteArray name = property.toLatin1();
+        QVERIFY(btn->setProperty(name, value));
+        QCOMPARE(btn->property(name).toInt(), expected);
+    }
+
+    void enumPropertiesByName_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("kind") << "Kind"
+                              << "lgOk" << true << int(lgOk);
+        QTest::newRow("last kind") << "Kind"
+                                   << "lgWrite" << true << int(lgWrite);
+        QTest::newRow("shape") << "Shape"
+                               << "shOval" << true << int(shOval);
+        QTest::newRow("text style") << "TextStyle"
+                                    << "txShadowed" << true << int(txShadowed);
+        QTest::newRow("layout") << "GlyphLayout"
+                                << "lyBottom" << true << int(lyBottom);
+        QTest::newRow("unknown kind") << "Kind"
+                                      << "lgBogus" << false << int(lgFind);
+        QTest::newRow("a key of another type") << "Shape"
+                                               << "lgOk" << false << int(shRectangle);
+    }
+
+    // The painted state is reachable by name, as a window description or a test gives it.
+    void enumPropertiesByName()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, key);
+        QFETCH(bool, known);
+        QFETCH(int, expected);
+        const QByteArray name = property.toLatin1();
+        QCOMPARE(btn->setProperty(name, key), known);
+        QCOMPARE(btn->property(name).toInt(), expected);
+        const QMetaProperty meta
+            = btn->metaObject()->property(btn->metaObject()->indexOfProperty(name));
+        QVERIFY(meta.isEnumType());
+        if (known)
+            QCOMPARE(QByteArray(meta.enumerator().valueToKey(expected)), key.toLatin1());
+        if (property == "Kind")
+            QCOMPARE(btn->Glyph().isNull(), expected == lgNone);
     }
 
     void kindAndGlyph()
@@ -186,8 +217,11 @@ private slots:
     void builtInBitmaps_data()
     {
         QTest::addColumn<int>("kind");
-        for (int k = lgAdd; k <= lgWrite; ++k)
-            QTest::newRow(qPrintable(QString::number(k))) << k;
+        const QMetaEnum kinds = QMetaEnum::fromType<TKind>();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            if (kinds.value(i) != lgNone)
+                QTest::newRow(kinds.key(i)) << kinds.value(i);
+        }
     }
 
     void builtInBitmaps()

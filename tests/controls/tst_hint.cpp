@@ -2,36 +2,40 @@
 // events that take the hint away, and where and how the hint window appears.
 #include "controls/EditN.h"
 #include "controls/HintController.h"
+#include "platform/Clock.h"
+#include "support/EditForm.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
-#include <QVBoxLayout>
 #include <memory>
+
+// The controller's test hook: its tick count, its timer, and ticks given by hand.
+struct THintControllerTest
+{
+    static int ticks(const THintController &h) { return h.m_ticks; }
+    static bool timerActive(const THintController &h) { return h.m_timerOn; }
+    static qsizetype callbackCount(const THintController &h) { return h.m_callbacks.size(); }
+    static void setManualTicks(THintController &h, bool manual) { h.setManualTicks(manual); }
+};
 
 namespace {
 
 const QString kLong = "a text far too long for a narrow box & more";
 
-// A window with two narrow boxes holding a long text, a wide box holding a short
-// one and a plain edit that has the focus. The boxes have the program's look: a
-// flat single border.
-struct Form
+// Two narrow boxes holding a long text, a wide box holding a short one and the
+// plain edit that has the focus. The boxes have the program's look: a flat single
+// border.
+struct Form : EditForm
 {
-    QWidget window;
-    TEditN *narrow;
-    TEditN *other;
-    TEditN *wide;
-    QLineEdit *plain;
+    TEditN *narrow = boxes[0];
+    TEditN *other = boxes[1];
+    TEditN *wide = boxes[2];
     Form()
+        : EditForm(3)
     {
-        auto *layout = new QVBoxLayout(&window);
-        narrow = new TEditN(&window);
-        other = new TEditN(&window);
-        wide = new TEditN(&window);
-        plain = new QLineEdit(&window);
-        for (TEditN *e : { narrow, other, wide })
+        for (TEditN *e : boxes)
             e->setFrame(true);
         narrow->setFixedWidth(40);
         other->setFixedWidth(40);
@@ -39,15 +43,8 @@ struct Form
         narrow->setText(kLong);
         other->setText(kLong);
         wide->setText("ab");
-        for (QWidget *w : { static_cast<QWidget *>(narrow), static_cast<QWidget *>(other),
-                 static_cast<QWidget *>(wide), static_cast<QWidget *>(plain) })
-            layout->addWidget(w);
-        plain->setFocus();
         window.move(50, 50);
-        window.show();
-        window.activateWindow();
     }
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
 };
 
 void moveOver(QWidget *w, Qt::MouseButtons buttons = Qt::NoButton,
@@ -67,10 +64,13 @@ class TestHint : public QObject
 private slots:
     void initTestCase()
     {
+        // A box reads the clock when it is made (its ValueDate and ValueTime).
+        Clock::setInstance(&m_clock);
         m_hints = std::make_unique<THintController>();
         QCOMPARE(THintController::instance(), m_hints.get());
     }
-    void init() { m_hints->setManualTicks(true); }
+    void cleanupTestCase() { Clock::setInstance(nullptr); }
+    void init() { THintControllerTest::setManualTicks(*m_hints, true); }
     void cleanup() { m_hints->CancelHint(); }
 
     void delayAndStates();
@@ -96,6 +96,7 @@ private:
         m_hints->TimerTick();
         m_hints->TimerTick();
     }
+    FixedClock m_clock { QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)) };
     std::unique_ptr<THintController> m_hints;
 };
 
@@ -106,11 +107,11 @@ void TestHint::delayAndStates()
     moveOver(f.narrow);
     QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
     QCOMPARE(m_hints->CurrentEdit(), f.narrow);
-    QVERIFY(m_hints->TimerActive());
+    QVERIFY(THintControllerTest::timerActive(*m_hints));
     m_hints->TimerTick();
-    QCOMPARE(m_hints->Ticks(), 1);
+    QCOMPARE(THintControllerTest::ticks(*m_hints), 1);
     moveOver(f.narrow); // moving on over the same box does not restart the wait
-    QCOMPARE(m_hints->Ticks(), 1);
+    QCOMPARE(THintControllerTest::ticks(*m_hints), 1);
     QVERIFY(!m_hints->isVisible());
     m_hints->TimerTick();
     QCOMPARE(m_hints->HintState(), int(THintController::Shown));
@@ -118,13 +119,13 @@ void TestHint::delayAndStates()
     QCOMPARE(m_hints->Caption(), kLong);
     m_hints->TimerTick(); // ticks while shown do nothing
     QCOMPARE(m_hints->HintState(), int(THintController::Shown));
-    QVERIFY(m_hints->TimerActive());
+    QVERIFY(THintControllerTest::timerActive(*m_hints));
 
     // A text that fits: back to idle at the second tick.
     showFor(f.wide);
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
     QCOMPARE(m_hints->CurrentEdit(), nullptr);
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
     QVERIFY(!m_hints->isVisible());
 }
 
@@ -132,7 +133,7 @@ void TestHint::realTimerShowsAfterTwoTicks()
 {
     Form f;
     QVERIFY(f.ready());
-    m_hints->setManualTicks(false);
+    THintControllerTest::setManualTicks(*m_hints, false);
     moveOver(f.narrow);
     QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
     QTRY_COMPARE(m_hints->HintState(), int(THintController::Shown));
@@ -214,15 +215,15 @@ void TestHint::cancels()
     if (event == "other box") {
         QCOMPARE(m_hints->HintState(), int(THintController::Waiting));
         QCOMPARE(m_hints->CurrentEdit(), f.other);
-        QCOMPARE(m_hints->Ticks(), 0);
+        QCOMPARE(THintControllerTest::ticks(*m_hints), 0);
         return;
     }
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
     QCOMPARE(m_hints->CurrentEdit(), nullptr);
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
     if (event == "box destroyed") {
         QCOMPARE(m_hints->Edits().size(), registered - 1);
-        QCOMPARE(m_hints->CallbackCount(), registered - 1);
+        QCOMPARE(THintControllerTest::callbackCount(*m_hints), registered - 1);
     }
 }
 
@@ -253,7 +254,7 @@ void TestHint::movesThatStartNothing()
         f.narrow->setFocus();
     moveOver(f.narrow, Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_hints->HintState(), int(THintController::Idle));
-    QVERIFY(!m_hints->TimerActive());
+    QVERIFY(!THintControllerTest::timerActive(*m_hints));
 
     // Nor does such a move disturb a hint that another box shows.
     showFor(f.other);
