@@ -824,26 +824,20 @@ void TGridPrinter::ShowPreview()
 {
     if (!canRun())
         return;
+    // The preview keeps this printer for its page-setup command, and for another run
+    // when another printer or paper is chosen there before printing; it forgets it
+    // when this printer goes before the preview window does.
     TPrinterPreview *preview = PreviewPrinter();
-    // The preview window outlives the main window's printer: its page-setup command
-    // must not reach a printer that has gone.
-    QPointer<TGridPrinter> self(this);
-    std::function<void()> pageSetup = OnPrinterSetupDialog;
-    if (!pageSetup) {
-        pageSetup = [self] {
-            if (self && self->EditPageSetup())
-                self->ShowPreview();
-        };
-    }
-    preview->setPageSetupHandler(std::move(pageSetup));
-    // Another printer or paper chosen when printing from the preview: the list is
-    // laid out again on it before anything is printed.
-    preview->setSetupChangedHandler([self] {
-        if (self)
-            self->ShowPreview();
-    });
     preview->setGridPrinter(this);
     RenderTo(preview);
+}
+
+void TGridPrinter::PreviewPageSetup()
+{
+    if (OnPrinterSetupDialog)
+        OnPrinterSetupDialog();
+    else if (EditPageSetup())
+        ShowPreview();
 }
 
 bool TGridPrinter::EditPageSetup()

@@ -106,8 +106,12 @@ public:
     // and while a run is already in progress.
     void RenderTo(TVirtualPrinter *printer);
     // A run into the program's preview printer, which shows the sheets; its page-setup
-    // command edits this printer's settings and runs again.
+    // command comes back to PreviewPageSetup, and a printer chosen there to another run.
     void ShowPreview();
+    // The preview's page-setup command for the sheets this printer drew:
+    // OnPrinterSetupDialog when set, else EditPageSetup and, when that asks for it,
+    // another run into the preview.
+    void PreviewPageSetup();
     // The page-setup dialog on the margins, the print font and the options; true when
     // the list must be drawn again: the settings were confirmed, or another printer,
     // paper or orientation was chosen through its printer set-up.

@@ -1,5 +1,6 @@
 #include "grid/print/PreviewForm.h"
 
+#include "grid/print/GridPrinter.h"
 #include "platform/OutputTarget.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
@@ -477,30 +478,19 @@ void TPreviewBox::keyPressEvent(QKeyEvent *event)
 
 bool TPreviewBox::HasPageSetup() const
 {
-    return (m_pageSetup || m_setupChanged) && m_gridPrinter;
+    return m_gridPrinter;
 }
 
 void TPreviewBox::RunPageSetup()
 {
-    if (!HasPageSetup())
-        return;
-    // The handler draws the list again, which hands new handlers over: call a copy.
-    if (m_pageSetup) {
-        auto handler = m_pageSetup;
-        handler();
-    } else {
-        auto handler = m_setupChanged;
-        handler();
-    }
+    if (TGridPrinter *gridPrinter = m_gridPrinter)
+        gridPrinter->PreviewPageSetup();
 }
 
 void TPreviewBox::RedrawForDevice()
 {
-    // The handler draws the list again, which hands new handlers over: call a copy.
-    if (m_setupChanged) {
-        auto handler = m_setupChanged;
-        handler();
-    }
+    if (TGridPrinter *gridPrinter = m_gridPrinter)
+        gridPrinter->ShowPreview();
 }
 
 void TPreviewBox::PrintSheets(QPrinter *device, int from, int to)
@@ -615,11 +605,8 @@ void TPreviewBox::OpenPreviewer()
         OnOpenPreviewer();
 }
 
-void TPreviewBox::TakeRunHandlers(
-    std::function<void()> pageSetup, std::function<void()> setupChanged, void *gridPrinter)
+void TPreviewBox::TakeGridPrinter(TGridPrinter *gridPrinter)
 {
-    m_pageSetup = std::move(pageSetup);
-    m_setupChanged = std::move(setupChanged);
     m_gridPrinter = gridPrinter;
 }
 
