@@ -270,15 +270,15 @@ std::vector<int> TGridPrinter::Run::columnWidths(GridPrintLayout::Frame &frame)
         widths.push_back(R((c->width() + 1) * m_metrics.sx));
 
     const TGridPrintOptions o = m_owner.Options;
-    if (o & gpOptimalColWidths)
+    if (o.testFlag(gpOptimalColWidths))
         optimalWidths(widths);
 
     const int room = frame.right - frame.left;
-    if (o & gpFitGridToPageWidth) {
+    if (o.testFlag(gpFitGridToPageWidth)) {
         qint64 sum = 0;
         for (int w : widths)
             sum += w;
-        if (o & gpFitByColWidths) {
+        if (o.testFlag(gpFitByColWidths)) {
             const int inside = room - frame.pen;
             if (sum > inside && sum > 0) {
                 qint64 newSum = 0;
@@ -407,7 +407,7 @@ void TGridPrinter::Run::measureHeights(
     const QFont font = printFont(m_grid->font());
     const QFontMetrics fm(font, m_canvas->device());
     m_metrics.defaultRowHeight = fm.height() + 2 * m.padY;
-    m_metrics.wrap = (m_owner.Options & gpRowAutoStretch) != 0;
+    m_metrics.wrap = m_owner.Options.testFlag(gpRowAutoStretch);
 
     // Captions have one level each: every one spans the whole title row.
     const QFont title = printFont(m_grid->titleFont());
@@ -448,7 +448,7 @@ void TGridPrinter::Run::moveTo(const PrintPosition &p)
 CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
 {
     TGridColumn *column = m_columns.at(c);
-    const bool colored = (m_owner.Options & gpColored) != 0;
+    const bool colored = m_owner.Options.testFlag(gpColored);
     CellContent out;
     if (p.kind == PrintPosition::Record) {
         TCellParams params;
@@ -583,7 +583,7 @@ void TGridPrinter::Run::drawTitle(
     int right = left;
     for (int c = first; c <= last; ++c)
         right += widths[size_t(c)];
-    const bool colored = (m_owner.Options & gpColored) != 0;
+    const bool colored = m_owner.Options.testFlag(gpColored);
     const QColor fixed = m_grid->palette().color(QPalette::Button);
     const QFont title = printFont(m_grid->titleFont());
 
@@ -874,12 +874,12 @@ bool TGridPrinter::EditPageSetup()
     };
     for (const auto &[edit, margin] : margins)
         edit->setText(FixedPoint::formatGeneral(*margin));
-    d->FitWidth->setChecked(Options & gpFitGridToPageWidth);
+    d->FitWidth->setChecked(Options.testFlag(gpFitGridToPageWidth));
     d->FontName->setText(PrintFontName);
-    d->StretchLines->setChecked(Options & gpRowAutoStretch);
-    d->Colored->setChecked(Options & gpColored);
-    (Options & gpFitByColWidths ? d->ChangeWidths : d->ScaleGrid)->setChecked(true);
-    d->OptimalWidths->setChecked(Options & gpOptimalColWidths);
+    d->StretchLines->setChecked(Options.testFlag(gpRowAutoStretch));
+    d->Colored->setChecked(Options.testFlag(gpColored));
+    (Options.testFlag(gpFitByColWidths) ? d->ChangeWidths : d->ScaleGrid)->setChecked(true);
+    d->OptimalWidths->setChecked(Options.testFlag(gpOptimalColWidths));
     // Another printer or paper needs the list drawn again, even when the
     // page setup itself is cancelled.
     if (DialogService::instance()->execModal(d) != IdOk)
@@ -896,17 +896,12 @@ bool TGridPrinter::EditPageSetup()
     for (int i = 0; i < 4; ++i)
         *margins[i].second = values[i];
     PrintFontName = d->FontName->text().trimmed();
-    TGridPrintOptions o = 0;
-    if (d->FitWidth->isChecked())
-        o |= gpFitGridToPageWidth;
-    if (d->Colored->isChecked())
-        o |= gpColored;
-    if (d->StretchLines->isChecked())
-        o |= gpRowAutoStretch;
-    if (d->ChangeWidths->isChecked())
-        o |= gpFitByColWidths;
-    if (d->OptimalWidths->isChecked())
-        o |= gpOptimalColWidths;
+    TGridPrintOptions o;
+    o.setFlag(gpFitGridToPageWidth, d->FitWidth->isChecked());
+    o.setFlag(gpColored, d->Colored->isChecked());
+    o.setFlag(gpRowAutoStretch, d->StretchLines->isChecked());
+    o.setFlag(gpFitByColWidths, d->ChangeWidths->isChecked());
+    o.setFlag(gpOptimalColWidths, d->OptimalWidths->isChecked());
     Options = o;
     return true;
 }

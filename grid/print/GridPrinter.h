@@ -13,16 +13,6 @@
 class TPageSetupDialog;
 class TVirtualPrinter;
 
-// Print options of a grid printer; all are off unless set.
-enum TGridPrintOption {
-    gpFitGridToPageWidth = 0x01,
-    gpColored = 0x02,
-    gpRowAutoStretch = 0x04,
-    gpFitByColWidths = 0x08,
-    gpOptimalColWidths = 0x10,
-};
-using TGridPrintOptions = int;
-
 // Unit of the page margins: MM counts in centimetres (a margin of 2 is 2 cm), Inches
 // in inches.
 enum TMeasureUnits { MM = 0, Inches = 1 };
@@ -75,6 +65,17 @@ class TGridPrinter : public QObject
 {
     Q_OBJECT
 public:
+    // Print options; all are off unless set.
+    enum TGridPrintOption {
+        gpFitGridToPageWidth = 0x01,
+        gpColored = 0x02,
+        gpRowAutoStretch = 0x04,
+        gpFitByColWidths = 0x08,
+        gpOptimalColWidths = 0x10,
+    };
+    Q_DECLARE_FLAGS(TGridPrintOptions, TGridPrintOption)
+    Q_FLAG(TGridPrintOptions)
+
     explicit TGridPrinter(QObject *parent = nullptr);
     ~TGridPrinter() override;
 
@@ -82,7 +83,7 @@ public:
     TRecordGrid *Grid() const { return m_grid; }
     void SetGrid(TRecordGrid *grid) { m_grid = grid; }
 
-    TGridPrintOptions Options = 0;
+    TGridPrintOptions Options;
     TPageParams Page;
     TPageColontitle PageHeader;
     TPageColontitle PageFooter;
@@ -133,3 +134,6 @@ private:
     bool m_printerChanged = false; // during EditPageSetup
     std::unique_ptr<TPageSetupDialog> m_setupDialog; // made once and kept
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridPrinter::TGridPrintOptions)
+using TGridPrintOptions = TGridPrinter::TGridPrintOptions;

@@ -309,6 +309,7 @@ private slots:
     void fitToPageWidth_data();
     void fitToPageWidth();
     void optimalColumnWidths();
+    void optionBits();
 };
 
 void TestGridPrinter::macros_data()
@@ -654,8 +655,9 @@ void TestGridPrinter::fitToPageWidth_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<int>("sheets");
     QTest::newRow("off") << 0 << 3;
-    QTest::newRow("column widths") << int(gpFitGridToPageWidth | gpFitByColWidths) << 1;
-    QTest::newRow("scaled") << int(gpFitGridToPageWidth) << 1;
+    QTest::newRow("column widths")
+        << int(TGridPrinter::gpFitGridToPageWidth | TGridPrinter::gpFitByColWidths) << 1;
+    QTest::newRow("scaled") << int(TGridPrinter::gpFitGridToPageWidth) << 1;
 }
 
 void TestGridPrinter::fitToPageWidth()
@@ -666,7 +668,7 @@ void TestGridPrinter::fitToPageWidth()
     const QList<int> screen { 300, 250, 700, 20 };
     for (int i = 0; i < screen.size(); ++i)
         f.grid.column(i)->setWidth(screen[i]);
-    f.printer.Options = options;
+    f.printer.Options = TGridPrintOptions::fromInt(options);
     TestPrinter pixels(TestPrinter::Pixels);
     f.printer.RenderTo(&pixels);
     QCOMPARE(pixels.sheetCount(), sheets);
@@ -704,7 +706,7 @@ void TestGridPrinter::optimalColumnWidths()
         return out;
     };
     QCOMPARE(widths(), (QList<int> { 100, 376, 76, 92 }));
-    f.printer.Options = gpOptimalColWidths;
+    f.printer.Options = TGridPrinter::gpOptimalColWidths;
     const QList<int> optimal = widths();
     QCOMPARE(optimal.size(), 4);
     // The code column narrows to its caption, the name column widens to its text.
@@ -714,6 +716,18 @@ void TestGridPrinter::optimalColumnWidths()
     TestPrinter texts(TestPrinter::Texts);
     f.printer.RenderTo(&texts);
     QCOMPARE(texts.lines(0).last(), QStringLiteral("合计|1|2"));
+}
+
+// The options keep their bits: bit 0 fits the width, bit 1 colours, bit 2 stretches
+// rows, bit 3 fits by column widths, bit 4 takes optimal widths.
+void TestGridPrinter::optionBits()
+{
+    const QMetaEnum e = QMetaEnum::fromType<TGridPrintOptions>();
+    QVERIFY(e.isFlag());
+    QCOMPARE(QByteArray(e.valueToKeys(0x1f)),
+        QByteArray("gpFitGridToPageWidth|gpColored|gpRowAutoStretch|gpFitByColWidths|"
+                   "gpOptimalColWidths"));
+    QCOMPARE(QByteArray(e.valueToKeys(0x0a)), QByteArray("gpColored|gpFitByColWidths"));
 }
 
 QTEST_MAIN(TestGridPrinter)
