@@ -807,15 +807,10 @@ void TGridPrinter::RenderTo(TVirtualPrinter *printer)
         return;
     m_running = true;
     emit runningChanged(true);
-    struct Reset
-    {
-        TGridPrinter &owner;
-        ~Reset()
-        {
-            owner.m_running = false;
-            emit owner.runningChanged(false);
-        }
-    } reset { *this };
+    const auto ended = qScopeGuard([this] {
+        m_running = false;
+        emit runningChanged(false);
+    });
     Run run(*this, printer);
     run.execute();
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -908,9 +909,10 @@ void TPreviewForm::keyPressEvent(QKeyEvent *event)
     // Key preview: a key that reaches the window itself (nothing inside it has the
     // focus, as after a popup menu on some platforms) is the sheet box's.
     if (!m_forwardingKey) {
-        m_forwardingKey = true;
-        QCoreApplication::sendEvent(m_box, event);
-        m_forwardingKey = false;
+        {
+            const QScopedValueRollback forwarding(m_forwardingKey, true);
+            QCoreApplication::sendEvent(m_box, event);
+        }
         if (event->isAccepted())
             return;
     }
