@@ -1,4 +1,4 @@
-#include "GridTestDb.h"
+#include "OrderListGrid.h"
 
 #include "grid/print/GridPrinter.h"
 #include "grid/RecordGrid.h"
@@ -211,38 +211,23 @@ int R(double x)
     return int(std::nearbyint(x));
 }
 
-// The order list in small: a code column with the fixed footer text, a name, copies
-// and an amount with footer sums, screen widths 66, 250, 50 and 60 pixels.
-struct OrderList
+// The order list in small with the captions of the program, screen widths 66, 250,
+// 50 and 60 pixels, in the list's own fonts, and a printer for it.
+struct OrderList : OrderListGrid
 {
-    GridTestDb db;
-    std::unique_ptr<Query> q;
-    TRecordGrid grid;
     TGridPrinter printer;
 
     explicit OrderList(const QStringList &rows)
-        : db(QStringList { "create table t (code TEXT, name TEXT, copies INTEGER, amount REAL)" }
-            + rows)
+        : OrderListGrid(rows,
+            { Column { QStringLiteral("报刊代号"), 66 }, Column { QStringLiteral("报刊名称"), 250 },
+                Column { QStringLiteral("份数"), 50 }, Column { QStringLiteral("金额"), 60 } })
     {
-        q = db.query("select * from t");
-        grid.setDataSet(q.get());
         QFont song(QStringLiteral("AR PL UMing CN"));
         song.setPixelSize(12);
         grid.setFont(song);
         grid.setTitleFont(song);
         grid.setFooterFont(song);
         grid.setFooterColor(QColor(252, 243, 184));
-        TGridColumn *code = grid.addColumn("code", "报刊代号", 66);
-        grid.addColumn("name", "报刊名称", 250);
-        TGridColumn *copies = grid.addColumn("copies", "份数", 50);
-        TGridColumn *amount = grid.addColumn("amount", "金额", 60);
-        amount->setDisplayFormat("0.00");
-        grid.setFooterRowCount(1);
-        code->footer()->setValueType(fvtStaticText);
-        code->footer()->setValue("合计");
-        copies->footer()->setValueType(fvtSum);
-        amount->footer()->setValueType(fvtSum);
-        grid.sumList()->setActive(true);
         printer.SetGrid(&grid);
         QFont tahoma(QStringLiteral("Tahoma"));
         tahoma.setPixelSize(11);
