@@ -183,6 +183,8 @@ private:
         const std::vector<GridPrintLayout::TextLine> &placed);
     bool drawBlock(const GridPrintLayout &layout, const GridPrintLayout::Block &block);
     void drawTitle(const GridPrintLayout &layout, int first, int last, int y, QList<QLine> &lines);
+    void drawTitleBlock(
+        const GridPrintLayout &layout, int first, const QRect &block, QList<QLine> &lines);
     void drawCell(const QRect &cell, const CellContent &c);
     void paint(const GridPrintLayout &layout);
     bool stopRequested();
@@ -573,6 +575,33 @@ void TGridPrinter::Run::drawCell(const QRect &cell, const CellContent &c)
     m_canvas->drawText(textRect, flags, text);
 }
 
+void TGridPrinter::Run::drawTitleBlock(
+    const GridPrintLayout &layout, int first, const QRect &block, QList<QLine> &lines)
+{
+    // The block spans all printed columns; each sheet shows the part above its own.
+    const Metrics &m = m_metrics;
+    int before = 0;
+    for (int c = 0; c < first; ++c)
+        before += layout.widths[size_t(c)];
+    int full = 0;
+    for (int w : layout.widths)
+        full += w;
+    if (m_owner.Options.testFlag(gpColored))
+        m_canvas->fillRect(block, m_grid->palette().color(QPalette::Button));
+    m_canvas->save();
+    m_canvas->setClipRect(block);
+    m_canvas->setFont(printFont(m_grid->titleFont()));
+    const int vInset = R(10 * m.sy / 2);
+    m_canvas->drawText(QRect(block.left() - before + m.padX, block.top() + vInset,
+                           full - 2 * m.padX, block.height() - 2 * vInset),
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_owner.Title.join(QLatin1Char('\n')));
+    m_canvas->restore();
+    const int left = block.left(), right = block.left() + block.width();
+    const int top = block.top(), bottom = block.top() + block.height();
+    lines << QLine(left, bottom, left, top) << QLine(left, top, right, top)
+          << QLine(right, top, right, bottom);
+}
+
 void TGridPrinter::Run::drawTitle(
     const GridPrintLayout &layout, int first, int last, int y, QList<QLine> &lines)
 {
@@ -588,27 +617,7 @@ void TGridPrinter::Run::drawTitle(
     const QFont title = printFont(m_grid->titleFont());
 
     if (frame.titleBlockHeight > 0) {
-        // The block spans all printed columns; each sheet shows the part above its own.
-        int before = 0;
-        for (int c = 0; c < first; ++c)
-            before += widths[size_t(c)];
-        int full = 0;
-        for (int w : widths)
-            full += w;
-        const QRect block(left, y, right - left, frame.titleBlockHeight);
-        if (colored)
-            m_canvas->fillRect(block, fixed);
-        m_canvas->save();
-        m_canvas->setClipRect(block);
-        m_canvas->setFont(title);
-        const int vInset = R(10 * m.sy / 2);
-        m_canvas->drawText(QRect(left - before + m.padX, y + vInset, full - 2 * m.padX,
-                               frame.titleBlockHeight - 2 * vInset),
-            Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-            m_owner.Title.join(QLatin1Char('\n')));
-        m_canvas->restore();
-        lines << QLine(left, y + frame.titleBlockHeight, left, y) << QLine(left, y, right, y)
-              << QLine(right, y, right, y + frame.titleBlockHeight);
+        drawTitleBlock(layout, first, QRect(left, y, right - left, frame.titleBlockHeight), lines);
         y += frame.titleBlockHeight;
     }
 
@@ -835,38 +844,55 @@ void TGridPrinter::PreviewPageSetup()
         ShowPreview();
 }
 
-bool TGridPrinter::EditPageSetup()
+TPageSetupDialog *TGridPrinter::pageSetupDialog()
 {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<TPageSetupDialog>();
-        m_setupDialog->OnPrinterSetup = [this, d = m_setupDialog.get()] {
-            TPrinterPreview *preview = PreviewPrinter();
-            DialogService::PrinterSetup setup;
-            setup.printers = preview->DeviceList();
-            setup.printer = preview->DeviceIndex();
-            setup.paper = preview->PrintDevice()->pageLayout().pageSize();
-            setup.orientation = preview->PaperOrientation();
-            if (!DialogService::instance()->printerSetupDialog(d, &setup))
-                return;
-            preview->SelectDevice(setup.printer);
-            if (setup.paper.isValid())
-                preview->SetPaperSize(setup.paper);
-            preview->SetPaperOrientation(setup.orientation);
-            showPaper(d, preview, m_units);
-            m_printerChanged = true;
-        };
+        m_setupDialog->OnPrinterSetup = [this] { printerSetup(); };
     }
+    return m_setupDialog.get();
+}
+
+void TGridPrinter::printerSetup()
+{
+    // The printer, paper and orientation of the preview the list is laid out on.
     TPageSetupDialog *d = m_setupDialog.get();
+    TPrinterPreview *preview = PreviewPrinter();
+    DialogService::PrinterSetup setup;
+    setup.printers = preview->DeviceList();
+    setup.printer = preview->DeviceIndex();
+    setup.paper = preview->PrintDevice()->pageLayout().pageSize();
+    setup.orientation = preview->PaperOrientation();
+    if (!DialogService::instance()->printerSetupDialog(d, &setup))
+        return;
+    preview->SelectDevice(setup.printer);
+    if (setup.paper.isValid())
+        preview->SetPaperSize(setup.paper);
+    preview->SetPaperOrientation(setup.orientation);
+    showPaper(d, preview, m_units);
+    m_printerChanged = true;
+}
+
+namespace {
+std::array<std::pair<QLineEdit *, qint64 *>, 4> marginEdits(TPageSetupDialog *d, TPageParams &page)
+{
+    return { {
+        { d->TopEdit, &page.TopMargin },
+        { d->BottomEdit, &page.BottomMargin },
+        { d->LeftEdit, &page.LeftMargin },
+        { d->RightEdit, &page.RightMargin },
+    } };
+}
+}
+
+bool TGridPrinter::EditPageSetup()
+{
+    TPageSetupDialog *d = pageSetupDialog();
     TPrinterPreview *preview = PreviewPrinter();
     d->PrinterSetup->setEnabled(preview->HasPrinter());
     showPaper(d, preview, m_units);
     m_printerChanged = false;
-    const std::pair<QLineEdit *, qint64 *> margins[] = {
-        { d->TopEdit, &Page.TopMargin },
-        { d->BottomEdit, &Page.BottomMargin },
-        { d->LeftEdit, &Page.LeftMargin },
-        { d->RightEdit, &Page.RightMargin },
-    };
+    const auto margins = marginEdits(d, Page);
     for (const auto &[edit, margin] : margins)
         edit->setText(FixedPoint::formatGeneral(*margin));
     d->FitWidth->setChecked(Options.testFlag(gpFitGridToPageWidth));
@@ -879,16 +905,21 @@ bool TGridPrinter::EditPageSetup()
     // page setup itself is cancelled.
     if (DialogService::instance()->execModal(d) != IdOk)
         return m_printerChanged;
+    return takePageSetup(d) || m_printerChanged;
+}
 
+bool TGridPrinter::takePageSetup(TPageSetupDialog *d)
+{
     // Nothing changes unless every margin is a number that leaves room on the paper.
+    const auto margins = marginEdits(d, Page);
     qint64 values[4];
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < margins.size(); ++i) {
         double v = 0;
         if (!d->marginAcceptable(margins[i].first, &v))
-            return m_printerChanged;
+            return false;
         values[i] = FixedPoint::fromDouble(v);
     }
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < margins.size(); ++i)
         *margins[i].second = values[i];
     PrintFontName = d->FontName->text().trimmed();
     TGridPrintOptions o;

@@ -128,6 +128,11 @@ signals:
 private:
     class Run;
     bool canRun() const;
+    TPageSetupDialog *pageSetupDialog();
+    void printerSetup();
+    // Stores what the confirmed dialog holds; false, changing nothing, when a margin
+    // is refused.
+    bool takePageSetup(TPageSetupDialog *d);
     QPointer<TRecordGrid> m_grid;
     TMeasureUnits m_units = MM;
     bool m_running = false;

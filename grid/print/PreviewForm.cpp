@@ -627,6 +627,33 @@ TPreviewForm::TPreviewForm(QWidget *parent)
         { "print", "pdf", "printer-setup", "scale", "previous", "next", "stop", "close" })
         imlMain.append(QPixmap(QStringLiteral(":/preview/%1.png").arg(QLatin1String(name))));
 
+    QWidget *pane = createToolbar();
+    createScaleMenu();
+
+    m_box = new TPreviewBox(splMain);
+    m_box->setObjectName(QStringLiteral("PreviewBox"));
+    splMain->addWidget(pane);
+    splMain->addWidget(m_box);
+    // A larger window goes to the preview box; the toolbar keeps its height.
+    splMain->setStretchFactor(0, 0);
+    splMain->setStretchFactor(1, 1);
+    setCentralWidget(splMain);
+    // Whenever the window is active, its keys go to the sheet box.
+    setFocusProxy(m_box);
+    m_box->setFocus();
+    connect(splMain, &QSplitter::splitterMoved, this, [this] { splMainMoved(); });
+    m_box->OnPrinterPreviewChanged = [this] { PrinterPreviewChanged(); };
+    m_box->OnOpenPreviewer = [this] { OpenPreviewer(); };
+
+    stbMain = new QLabel(this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    statusBar()->addWidget(stbMain, 1);
+
+    PrinterPreviewChanged();
+}
+
+QWidget *TPreviewForm::createToolbar()
+{
     // The toolbar sits in a splitter above the preview box; dragging the splitter
     // changes the toolbar's look.
     splMain = new QSplitter(Qt::Vertical, this);
@@ -665,7 +692,24 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     tbStop = button("tbStop", QStringLiteral("Stop"), QString());
     tbClose = button("tbClose", QStringLiteral("Close"), QStringLiteral("Close preview"));
     applyToolbarLook();
+    for (QToolButton *b : { tbtPrevPage, tbtNextPage }) {
+        b->setAutoRepeat(true);
+        b->setAutoRepeatDelay(400);
+        b->setAutoRepeatInterval(100);
+    }
+    connect(tbtPrint, &QToolButton::clicked, this, [this] { tbtPrintClick(); });
+    connect(tbtPdf, &QToolButton::clicked, this, [this] { tbtPdfClick(); });
+    connect(tbtPrinterSetupDialog, &QToolButton::clicked, this,
+        [this] { tbtPrinterSetupDialogClick(); });
+    connect(tbtPrevPage, &QToolButton::clicked, this, [this] { stepClicked(tbtPrevPage, -1); });
+    connect(tbtNextPage, &QToolButton::clicked, this, [this] { stepClicked(tbtNextPage, 1); });
+    connect(tbStop, &QToolButton::clicked, this, [this] { tbStopClick(); });
+    connect(tbClose, &QToolButton::clicked, this, [this] { tbCloseClick(); });
+    return pane;
+}
 
+void TPreviewForm::createScaleMenu()
+{
     pmnScale = new QMenu(this);
     pmnScale->setObjectName(QStringLiteral("pmnScale"));
     m_scaleGroup = new QActionGroup(this);
@@ -686,42 +730,6 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     tbtScale->setMenu(pmnScale);
     tbtScale->setPopupMode(QToolButton::InstantPopup);
     connect(pmnScale, &QMenu::aboutToHide, this, [this] { m_box->setFocus(); });
-
-    for (QToolButton *b : { tbtPrevPage, tbtNextPage }) {
-        b->setAutoRepeat(true);
-        b->setAutoRepeatDelay(400);
-        b->setAutoRepeatInterval(100);
-    }
-
-    m_box = new TPreviewBox(splMain);
-    m_box->setObjectName(QStringLiteral("PreviewBox"));
-    splMain->addWidget(pane);
-    splMain->addWidget(m_box);
-    // A larger window goes to the preview box; the toolbar keeps its height.
-    splMain->setStretchFactor(0, 0);
-    splMain->setStretchFactor(1, 1);
-    setCentralWidget(splMain);
-    // Whenever the window is active, its keys go to the sheet box.
-    setFocusProxy(m_box);
-    m_box->setFocus();
-    connect(splMain, &QSplitter::splitterMoved, this, [this] { splMainMoved(); });
-    m_box->OnPrinterPreviewChanged = [this] { PrinterPreviewChanged(); };
-    m_box->OnOpenPreviewer = [this] { OpenPreviewer(); };
-
-    stbMain = new QLabel(this);
-    stbMain->setObjectName(QStringLiteral("stbMain"));
-    statusBar()->addWidget(stbMain, 1);
-
-    connect(tbtPrint, &QToolButton::clicked, this, [this] { tbtPrintClick(); });
-    connect(tbtPdf, &QToolButton::clicked, this, [this] { tbtPdfClick(); });
-    connect(tbtPrinterSetupDialog, &QToolButton::clicked, this,
-        [this] { tbtPrinterSetupDialogClick(); });
-    connect(tbtPrevPage, &QToolButton::clicked, this, [this] { stepClicked(tbtPrevPage, -1); });
-    connect(tbtNextPage, &QToolButton::clicked, this, [this] { stepClicked(tbtNextPage, 1); });
-    connect(tbStop, &QToolButton::clicked, this, [this] { tbStopClick(); });
-    connect(tbClose, &QToolButton::clicked, this, [this] { tbCloseClick(); });
-
-    PrinterPreviewChanged();
 }
 
 TPreviewForm::~TPreviewForm() = default;

@@ -191,6 +191,9 @@ private:
     void OpenPreviewer();
     void stepClicked(QToolButton *button, int step);
     void applyToolbarLook();
+    // The splitter with the toolbar in its upper pane (returned) and its buttons.
+    QWidget *createToolbar();
+    void createScaleMenu();
 
     TPreviewBox *m_box;
     QActionGroup *m_scaleGroup;
