@@ -76,7 +76,8 @@ public:
                 if (!onThisSheet)
                     newSheet(true);
                 onThisSheet = false;
-                m_out.sheets.back().grid = GridPrintLayout::Block { row, end, g, m_frame.top + m_used };
+                m_out.sheets.back().grid
+                    = GridPrintLayout::Block { row, end, g, m_frame.top + m_used };
             }
             int used = 0;
             for (int r = row; r < end; ++r)

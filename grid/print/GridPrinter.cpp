@@ -167,7 +167,8 @@ private:
     int colontitleHeight(const TPageColontitle &c, int width) const;
     void measureHeights(GridPrintLayout::Frame &frame, const std::vector<int> &widths);
     std::vector<int> rowHeights(const std::vector<int> &widths);
-    std::vector<int> textHeights(const QStringList &lines, const GridPrintLayout::Frame &frame) const;
+    std::vector<int> textHeights(
+        const QStringList &lines, const GridPrintLayout::Frame &frame) const;
     PrintPosition positionOf(int row) const;
     void moveTo(const PrintPosition &p);
     CellContent content(const PrintPosition &p, int column);
@@ -384,7 +385,8 @@ void TGridPrinter::Run::drawColontitle(const TPageColontitle &c, const QRect &re
         if (parts[i]->isEmpty())
             continue;
         const Qt::Alignment v = header ? Qt::AlignTop : Qt::AlignBottom;
-        m_canvas->drawText(rect, int(colontitleAlign[i] | v) | Qt::TextExpandTabs | Qt::TextDontClip,
+        m_canvas->drawText(rect,
+            int(colontitleAlign[i] | v) | Qt::TextExpandTabs | Qt::TextDontClip,
             colontitleText(*parts[i]));
     }
     if (c.LineType != pcltNon) {
@@ -652,7 +654,8 @@ bool TGridPrinter::Run::stopRequested()
     return m_stopped;
 }
 
-bool TGridPrinter::Run::drawBlock(const GridPrintLayout &layout, const GridPrintLayout::Block &block)
+bool TGridPrinter::Run::drawBlock(
+    const GridPrintLayout &layout, const GridPrintLayout::Block &block)
 {
     const GridPrintLayout::Frame &frame = layout.frame;
     const GridPrintLayout::ColumnGroup &group = layout.groups.at(size_t(block.group));
@@ -673,7 +676,8 @@ bool TGridPrinter::Run::drawBlock(const GridPrintLayout &layout, const GridPrint
                 return false;
             if (c == group.first)
                 lines << QLine(x, y, x, y + height);
-            lines << QLine(x, y + height, x + cw, y + height) << QLine(x + cw, y, x + cw, y + height);
+            lines << QLine(x, y + height, x + cw, y + height)
+                  << QLine(x + cw, y, x + cw, y + height);
             x += cw;
         }
         y += height;

@@ -30,8 +30,8 @@ struct OrderListGrid
     TRecordGrid grid;
 
     explicit OrderListGrid(const QStringList &rows,
-        const Columns &columns = { Column {}, Column { QStringLiteral("名称") }, Column {},
-            Column {} })
+        const Columns &columns
+        = { Column {}, Column { QStringLiteral("名称") }, Column {}, Column {} })
         : db(QStringList { "create table t (code TEXT, name TEXT, copies INTEGER, amount REAL)" }
             + rows)
     {
