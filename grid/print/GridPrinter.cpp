@@ -1,4 +1,5 @@
 #include "grid/print/GridPrinter.h"
+#include "grid/print/GridPrintLayout.h"
 
 #include "data/Query.h"
 #include "grid/CellParams.h"
@@ -26,8 +27,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTransform>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -63,14 +67,11 @@ QString replaceMacro(const QString &text, const QString &macro, const QString &v
 }
 
 // An hourglass while a run reads every record before drawing.
-class OverrideCursor
+[[nodiscard]] auto waitCursor()
 {
-public:
-    OverrideCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OverrideCursor() { QGuiApplication::restoreOverrideCursor(); }
-    OverrideCursor(const OverrideCursor &) = delete;
-    OverrideCursor &operator=(const OverrideCursor &) = delete;
-};
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+}
 
 const QString PagesMacro = QStringLiteral("&[Pages]");
 
@@ -97,12 +98,6 @@ struct PrintPosition
 {
     enum Kind { Record, Footer, End } kind = End;
     int index = 0;
-};
-
-struct SlabRow
-{
-    PrintPosition position;
-    int height;
 };
 
 // What one cell shows.
@@ -133,75 +128,80 @@ QString ReplaceColontitleMacros(const QString &text, const TPrintMacroValues &va
     return out;
 }
 
-// One run: the layout values and the walk. The destructor ends the run in every case:
-// the after-print notification, the grid back on its record with its display
-// updates resumed, the job finished.
+// One run: lays the list out, reading every record and measuring every row on the
+// printer, then paints the sheets from that layout.
 class TGridPrinter::Run
 {
 public:
     Run(TGridPrinter &owner, TVirtualPrinter *printer);
-    ~Run();
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
 
+    // The whole run. Its end comes in every case, whether it ended, failed or was
+    // stopped: the after-print notification, the grid back on its record with its
+    // display updates resumed, the job finished.
     void execute();
 
 private:
+    // Sizes that hold for the whole run, in device pixels.
+    struct Metrics
+    {
+        double sx = 1, sy = 1; // screen pixels to device pixels
+        int scrY = 96;
+        int dpiX = 600, dpiY = 600;
+        int padX = 0, padY = 0, halfPadY = 0;
+        double fit = 1; // logical units per device pixel when the grid is scaled to fit
+        int defaultRowHeight = 0;
+        bool wrap = false;
+    };
+
+    // Laying out: reads and measures, paints nothing.
+    GridPrintLayout layOut();
     QFont printFont(QFont font) const;
-    void setupCanvas();
-    void pageGeometry();
-    void columnWidths();
-    void optimalWidths();
+    void pageGeometry(GridPrintLayout::Frame &frame);
+    std::vector<int> columnWidths(GridPrintLayout::Frame &frame);
+    void optimalWidths(std::vector<int> &widths);
     int textWidth(const QFont &font, const QString &text) const;
-    int colontitle(const TPageColontitle &c, const QRect &rect, bool header, bool measure);
     int textHeight(const QFont &font, const QString &text, int width, bool wrap) const;
-    void measureHeights();
-    void body();
-    void plainText(const QStringList &lines);
-    void startPosition();
-    void advance();
+    QString colontitleText(const QStringList &lines) const;
+    int colontitleHeight(const TPageColontitle &c, int width) const;
+    void measureHeights(GridPrintLayout::Frame &frame, const std::vector<int> &widths);
+    std::vector<int> rowHeights(const std::vector<int> &widths);
+    std::vector<int> textHeights(
+        const QStringList &lines, const GridPrintLayout::Frame &frame) const;
+    PrintPosition positionOf(int row) const;
     void moveTo(const PrintPosition &p);
     CellContent content(const PrintPosition &p, int column);
-    int rowHeight(const PrintPosition &p);
+    int rowHeight(const PrintPosition &p, const std::vector<int> &widths);
     void accumulate();
-    bool collectSlab(std::vector<SlabRow> &slab);
-    void printSlab(const std::vector<SlabRow> &slab);
-    void drawTitle(int firstColumn, int lastColumn, int y);
+
+    // Painting one sheet of the layout; false when the run was stopped on it.
+    bool paintSheet(
+        QPainter *canvas, const GridPrintLayout &layout, const GridPrintLayout::Sheet &sheet);
+    void setupCanvas(int pen);
+    void drawColontitle(const TPageColontitle &c, const QRect &rect, bool header);
+    void drawText(const GridPrintLayout &layout, const QStringList &lines,
+        const std::vector<GridPrintLayout::TextLine> &placed);
+    bool drawBlock(const GridPrintLayout &layout, const GridPrintLayout::Block &block);
+    void drawTitle(const GridPrintLayout &layout, int first, int last, int y, QList<QLine> &lines);
+    void drawTitleBlock(
+        const GridPrintLayout &layout, int first, const QRect &block, QList<QLine> &lines);
     void drawCell(const QRect &cell, const CellContent &c);
-    void newSheet();
-    void drawColontitles();
+    void paint(const GridPrintLayout &layout);
+    bool stopRequested();
     void letEventsThrough();
+    void endRun(const TRecordGrid::Position &saved, bool suspended) noexcept;
 
     TGridPrinter &m_owner;
     TVirtualPrinter *m_printer;
     QPointer<TRecordGrid> m_grid;
     QPointer<Query> m_data;
-    QPainter *m_canvas = nullptr;
-    TRecordGrid::Position m_saved;
-    bool m_started = false;
-    bool m_suspended = false;
-
-    TPrintMacroValues m_macros;
     QList<TGridColumn *> m_columns;
-    std::vector<int> m_widths;
-    std::vector<int> m_groupEnds; // last column of each sheet-wide group
     std::vector<qint64> m_footerValues;
-    double m_sx = 1, m_sy = 1;
-    int m_scrY = 96;
-    int m_dpiX = 600, m_dpiY = 600;
-    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
-    int m_top0 = 0, m_bottom0 = 0, m_headerHeight = 0, m_footerHeight = 0;
-    int m_padX = 0, m_padY = 0, m_halfPadY = 0, m_pen = 1;
-    double m_fit = 1; // logical units per device pixel when the grid is scaled to fit
-    int m_defaultRowHeight = 0, m_titleRowHeight = 0, m_titleBlockHeight = 0;
-    bool m_wrap = false;
-    PrintPosition m_position;
-    int m_used = 0;
-    bool m_counting = false;
-    bool m_firstSheet = true;
+    Metrics m_metrics;
+    TPrintMacroValues m_macros;
+    QPainter *m_canvas = nullptr; // the sheet being drawn; its device measures the fonts
     bool m_stopped = false;
-    int m_sheets = 1;
-    QList<QLine> m_lines;
 };
 
 TGridPrinter::Run::Run(TGridPrinter &owner, TVirtualPrinter *printer)
@@ -212,139 +212,96 @@ TGridPrinter::Run::Run(TGridPrinter &owner, TVirtualPrinter *printer)
 {
 }
 
-TGridPrinter::Run::~Run()
-{
-    if (!m_started)
-        return;
-    // Reached also while an error of the run is on its way to the caller; that error
-    // is the one to report, so the clean-up swallows its own.
-    try {
-        if (m_owner.OnAfterPrint)
-            m_owner.OnAfterPrint();
-    } catch (...) {
-    }
-    try {
-        if (m_grid)
-            m_grid->restorePosition(m_saved);
-    } catch (...) {
-    }
-    try {
-        if (m_suspended && m_data)
-            m_data->enableControls();
-        // Resuming rebuilds the rows, which puts the scroll bars back at the start.
-        if (m_grid)
-            m_grid->restorePosition(m_saved);
-    } catch (...) {
-    }
-    try {
-        m_printer->FinishJob();
-    } catch (...) {
-    }
-}
-
 QFont TGridPrinter::Run::printFont(QFont font) const
 {
     // A font sized in screen pixels keeps its point size on the printer: -12 pixels at
     // 96 dpi is 9 points.
     if (font.pixelSize() > 0)
-        font.setPointSize(qMax(1, R(font.pixelSize() * 72.0 / m_scrY)));
+        font.setPointSize(qMax(1, R(font.pixelSize() * 72.0 / m_metrics.scrY)));
     if (!m_owner.PrintFontName.isEmpty())
         font.setFamilies({ m_owner.PrintFontName });
     return font;
 }
 
-void TGridPrinter::Run::setupCanvas()
+void TGridPrinter::Run::setupCanvas(int pen)
 {
-    if (!m_canvas)
-        return;
-    m_canvas->setPen(QPen(Qt::black, m_pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    m_canvas->setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     m_canvas->setBrush(Qt::NoBrush);
     m_canvas->setBackgroundMode(Qt::TransparentMode);
     m_canvas->setFont(printFont(m_grid->font()));
-    if (m_fit != 1.0) {
+    if (m_metrics.fit != 1.0) {
         // The whole sheet shrinks, text included; a device with unequal resolutions
         // keeps the proportions.
-        const double kx = 1.0 / m_fit;
-        const double ky = kx * double(m_dpiY) / double(m_dpiX);
+        const double kx = 1.0 / m_metrics.fit;
+        const double ky = kx * double(m_metrics.dpiY) / double(m_metrics.dpiX);
         m_canvas->setWorldTransform(QTransform::fromScale(kx, ky));
     } else {
         m_canvas->resetTransform();
     }
 }
 
-void TGridPrinter::Run::pageGeometry()
+void TGridPrinter::Run::pageGeometry(GridPrintLayout::Frame &frame)
 {
-    m_dpiX = qMax(1, m_printer->ResolutionX());
-    m_dpiY = qMax(1, m_printer->ResolutionY());
+    Metrics &m = m_metrics;
+    m.dpiX = qMax(1, m_printer->ResolutionX());
+    m.dpiY = qMax(1, m_printer->ResolutionY());
     const int scrX = qMax(1, m_grid->logicalDpiX());
-    m_scrY = qMax(1, m_grid->logicalDpiY());
-    m_sx = double(qMax(scrX, m_dpiX)) / double(qMin(scrX, m_dpiX));
-    m_sy = double(qMax(m_scrY, m_dpiY)) / double(qMin(m_scrY, m_dpiY));
+    m.scrY = qMax(1, m_grid->logicalDpiY());
+    m.sx = double(qMax(scrX, m.dpiX)) / double(qMin(scrX, m.dpiX));
+    m.sy = double(qMax(m.scrY, m.dpiY)) / double(qMin(m.scrY, m.dpiY));
     const int offX = (m_printer->PaperWidth() - m_printer->PrintableWidth()) / 2;
     const int offY = (m_printer->PaperHeight() - m_printer->PrintableHeight()) / 2;
     const double u = m_owner.m_units == MM ? 2.54 : 1.0;
     const TPageParams &p = m_owner.Page;
-    m_left = R(m_dpiX * FixedPoint::toDouble(p.LeftMargin) / u) - offX;
-    m_top = R(m_dpiY * FixedPoint::toDouble(p.TopMargin) / u) - offY;
-    m_right
-        = m_printer->PrintableWidth() + offX - R(m_dpiX * FixedPoint::toDouble(p.RightMargin) / u);
-    m_bottom = m_printer->PrintableHeight() + offY
-        - R(m_dpiY * FixedPoint::toDouble(p.BottomMargin) / u);
+    frame.left = R(m.dpiX * FixedPoint::toDouble(p.LeftMargin) / u) - offX;
+    frame.top = R(m.dpiY * FixedPoint::toDouble(p.TopMargin) / u) - offY;
+    frame.right
+        = m_printer->PrintableWidth() + offX - R(m.dpiX * FixedPoint::toDouble(p.RightMargin) / u);
+    frame.bottom = m_printer->PrintableHeight() + offY
+        - R(m.dpiY * FixedPoint::toDouble(p.BottomMargin) / u);
     // The order grid draws flat cells.
-    m_padX = R(2 * m_sx);
-    m_padY = R(m_sy);
-    m_halfPadY = R(m_sy / 2);
-    m_pen = qMax(1, R((m_dpiX + m_dpiY) / 200.0));
+    m.padX = R(2 * m.sx);
+    m.padY = R(m.sy);
+    m.halfPadY = R(m.sy / 2);
+    frame.pen = qMax(1, R((m.dpiX + m.dpiY) / 200.0));
 }
 
-void TGridPrinter::Run::columnWidths()
+std::vector<int> TGridPrinter::Run::columnWidths(GridPrintLayout::Frame &frame)
 {
-    m_widths.clear();
+    std::vector<int> widths;
     for (TGridColumn *c : m_columns)
-        m_widths.push_back(R((c->width() + 1) * m_sx));
+        widths.push_back(R((c->width() + 1) * m_metrics.sx));
 
-    if (m_owner.Options & gpOptimalColWidths)
-        optimalWidths();
-
-    const int frame = m_right - m_left;
     const TGridPrintOptions o = m_owner.Options;
-    if (o & gpFitGridToPageWidth) {
+    if (o.testFlag(gpOptimalColWidths))
+        optimalWidths(widths);
+
+    const int room = frame.right - frame.left;
+    if (o.testFlag(gpFitGridToPageWidth)) {
         qint64 sum = 0;
-        for (int w : m_widths)
+        for (int w : widths)
             sum += w;
-        if (o & gpFitByColWidths) {
-            const int room = frame - m_pen;
-            if (sum > room && sum > 0) {
+        if (o.testFlag(gpFitByColWidths)) {
+            const int inside = room - frame.pen;
+            if (sum > inside && sum > 0) {
                 qint64 newSum = 0;
-                for (int &w : m_widths) {
-                    w = int(qint64(w) * room / sum);
+                for (int &w : widths) {
+                    w = int(qint64(w) * inside / sum);
                     newSum += w;
                 }
-                if (newSum > room && !m_widths.empty())
-                    m_widths.back() -= int(newSum - room);
+                if (newSum > inside && !widths.empty())
+                    widths.back() -= int(newSum - inside);
             }
-        } else if (m_pen + sum > frame && frame > 0) {
-            m_fit = double(m_pen + sum) / double(frame);
-            m_left = R(m_left * m_fit);
-            m_right = R(m_right * m_fit);
-            m_top = R(m_top * m_fit);
-            m_bottom = R(m_bottom * m_fit);
+        } else if (frame.pen + sum > room && room > 0) {
+            const double fit = double(frame.pen + sum) / double(room);
+            m_metrics.fit = fit;
+            frame.left = R(frame.left * fit);
+            frame.right = R(frame.right * fit);
+            frame.top = R(frame.top * fit);
+            frame.bottom = R(frame.bottom * fit);
         }
     }
-
-    // Sheet-wide groups of columns; a column wider than the frame is narrowed to it.
-    m_groupEnds.clear();
-    int x = m_left + m_pen;
-    for (size_t i = 0; i < m_widths.size(); ++i) {
-        const int cw = qMin(m_widths[i], m_right - m_left);
-        m_widths[i] = cw;
-        x += cw;
-        if (x > m_right && i > 0) {
-            m_groupEnds.push_back(int(i) - 1);
-            x = m_left + m_pen + cw;
-        }
-    }
-    m_groupEnds.push_back(int(m_widths.size()) - 1);
+    return widths;
 }
 
 int TGridPrinter::Run::textWidth(const QFont &font, const QString &text) const
@@ -356,19 +313,19 @@ int TGridPrinter::Run::textWidth(const QFont &font, const QString &text) const
     return w;
 }
 
-void TGridPrinter::Run::optimalWidths()
+void TGridPrinter::Run::optimalWidths(std::vector<int> &widths)
 {
     // Every column as wide as its caption and its widest cell, footers included; the
     // footer totals are worked out on the way and started afresh afterwards.
-    const OverrideCursor hourglass;
+    const auto hourglass = waitCursor();
     const QFont title = printFont(m_grid->titleFont());
-    const int pad = 2 * m_padX;
+    const int pad = 2 * m_metrics.padX;
     for (int c = 0; c < int(m_columns.size()); ++c)
-        m_widths[size_t(c)] = qMax(10, textWidth(title, m_columns[c]->title()) + pad);
+        widths[size_t(c)] = qMax(10, textWidth(title, m_columns[c]->title()) + pad);
     const auto widen = [&](const PrintPosition &p) {
         for (int c = 0; c < int(m_columns.size()); ++c) {
             const CellContent cell = content(p, c);
-            m_widths[size_t(c)] = qMax(m_widths[size_t(c)], textWidth(cell.font, cell.text) + pad);
+            widths[size_t(c)] = qMax(widths[size_t(c)], textWidth(cell.font, cell.text) + pad);
         }
     };
     for (int r = 0; r < m_data->recordCount(); ++r) {
@@ -390,56 +347,71 @@ int TGridPrinter::Run::textHeight(
     return fm.boundingRect(QRect(0, 0, qMax(1, width), 0), flags, text).height();
 }
 
-int TGridPrinter::Run::colontitle(
-    const TPageColontitle &c, const QRect &rect, bool header, bool measure)
+QString TGridPrinter::Run::colontitleText(const QStringList &lines) const
+{
+    return ReplaceColontitleMacros(lines.join(QLatin1Char('\n')), m_macros);
+}
+
+namespace {
+const Qt::Alignment colontitleAlign[] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
+
+std::array<const QStringList *, 3> colontitleParts(const TPageColontitle &c)
+{
+    return { &c.LeftText, &c.CenterText, &c.RightText };
+}
+}
+
+int TGridPrinter::Run::colontitleHeight(const TPageColontitle &c, int width) const
 {
     const QFont font = printFont(c.Font);
     const QFontMetrics fm(font, m_canvas->device());
-    m_canvas->setFont(font);
     int h = 0;
-    const std::pair<const QStringList *, Qt::Alignment> parts[] = {
-        { &c.LeftText, Qt::AlignLeft },
-        { &c.CenterText, Qt::AlignHCenter },
-        { &c.RightText, Qt::AlignRight },
-    };
-    for (const auto &[lines, align] : parts) {
-        if (lines->isEmpty())
-            continue;
-        const QString text = ReplaceColontitleMacros(lines->join(QLatin1Char('\n')), m_macros);
-        h = qMax(h, textHeight(font, text, rect.width(), false) + fm.leading());
-        if (!measure) {
-            const Qt::Alignment v = header ? Qt::AlignTop : Qt::AlignBottom;
-            m_canvas->drawText(rect, int(align | v) | Qt::TextExpandTabs | Qt::TextDontClip, text);
-        }
-    }
-    const int gap = R(m_dpiY / 20.0);
+    for (const QStringList *lines : colontitleParts(c))
+        if (!lines->isEmpty())
+            h = qMax(h, textHeight(font, colontitleText(*lines), width, false) + fm.leading());
+    const int gap = R(m_metrics.dpiY / 20.0);
     if (h > 0)
         h += gap;
-    int rules = 0;
+    if (c.LineType != pcltNon)
+        h += gap + (c.LineType == pcltDoubleLine ? R(m_metrics.dpiY / 30.0) : 0);
+    return h;
+}
+
+void TGridPrinter::Run::drawColontitle(const TPageColontitle &c, const QRect &rect, bool header)
+{
+    m_canvas->setFont(printFont(c.Font));
+    const auto parts = colontitleParts(c);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i]->isEmpty())
+            continue;
+        const Qt::Alignment v = header ? Qt::AlignTop : Qt::AlignBottom;
+        m_canvas->drawText(rect,
+            int(colontitleAlign[i] | v) | Qt::TextExpandTabs | Qt::TextDontClip,
+            colontitleText(*parts[i]));
+    }
     if (c.LineType != pcltNon) {
-        rules = gap + (c.LineType == pcltDoubleLine ? R(m_dpiY / 30.0) : 0);
-        if (!measure) {
-            // Rules sit between the text and the grid.
-            const int dir = header ? -1 : 1;
-            const int edge = header ? rect.bottom() + 1 : rect.top();
-            const int y1 = edge + dir * gap;
-            m_canvas->drawLine(rect.left(), y1, rect.right(), y1);
-            if (c.LineType == pcltDoubleLine) {
-                const int y2 = y1 + dir * R(m_dpiY / 30.0);
-                m_canvas->drawLine(rect.left(), y2, rect.right(), y2);
-            }
+        // Rules sit between the text and the grid.
+        const int gap = R(m_metrics.dpiY / 20.0);
+        const int dir = header ? -1 : 1;
+        const int edge = header ? rect.bottom() + 1 : rect.top();
+        const int y1 = edge + dir * gap;
+        m_canvas->drawLine(rect.left(), y1, rect.right(), y1);
+        if (c.LineType == pcltDoubleLine) {
+            const int y2 = y1 + dir * R(m_metrics.dpiY / 30.0);
+            m_canvas->drawLine(rect.left(), y2, rect.right(), y2);
         }
     }
     m_canvas->setFont(printFont(m_grid->font()));
-    return h + rules;
 }
 
-void TGridPrinter::Run::measureHeights()
+void TGridPrinter::Run::measureHeights(
+    GridPrintLayout::Frame &frame, const std::vector<int> &widths)
 {
+    const Metrics &m = m_metrics;
     const QFont font = printFont(m_grid->font());
     const QFontMetrics fm(font, m_canvas->device());
-    m_defaultRowHeight = fm.height() + 2 * m_padY;
-    m_wrap = (m_owner.Options & gpRowAutoStretch) != 0;
+    m_metrics.defaultRowHeight = fm.height() + 2 * m.padY;
+    m_metrics.wrap = m_owner.Options.testFlag(gpRowAutoStretch);
 
     // Captions have one level each: every one spans the whole title row.
     const QFont title = printFont(m_grid->titleFont());
@@ -448,48 +420,27 @@ void TGridPrinter::Run::measureHeights()
         QString caption = m_columns[i]->title();
         if (caption.isEmpty())
             caption = QStringLiteral(" ");
-        tallest
-            = qMax(tallest, textHeight(title, caption, m_widths[size_t(i)] - R(4 * m_sx), true));
+        tallest = qMax(tallest, textHeight(title, caption, widths[size_t(i)] - R(4 * m.sx), true));
     }
-    m_titleRowHeight = tallest + R(10 * m_sy);
+    frame.titleRowHeight = tallest + R(10 * m.sy);
 
-    m_titleBlockHeight = 0;
+    frame.titleBlockHeight = 0;
     if (!m_owner.Title.isEmpty()) {
         int full = 0;
-        for (int w : m_widths)
+        for (int w : widths)
             full += w;
-        m_titleBlockHeight
-            = textHeight(title, m_owner.Title.join(QLatin1Char('\n')), full - 2 * m_padX, true)
-            + 2 * R(10 * m_sy / 2);
+        frame.titleBlockHeight
+            = textHeight(title, m_owner.Title.join(QLatin1Char('\n')), full - 2 * m.padX, true)
+            + 2 * R(10 * m.sy / 2);
     }
 }
 
-void TGridPrinter::Run::startPosition()
+PrintPosition TGridPrinter::Run::positionOf(int row) const
 {
-    if (m_data->recordCount() > 0)
-        m_position = { PrintPosition::Record, 0 };
-    else if (m_grid->footerRowCount() > 0)
-        m_position = { PrintPosition::Footer, 0 };
-    else
-        m_position = { PrintPosition::End, 0 };
-}
-
-void TGridPrinter::Run::advance()
-{
-    PrintPosition &p = m_position;
-    if (p.kind == PrintPosition::Record) {
-        if (p.index + 1 < m_data->recordCount())
-            ++p.index;
-        else if (m_grid->footerRowCount() > 0)
-            p = { PrintPosition::Footer, 0 };
-        else
-            p = { PrintPosition::End, 0 };
-    } else if (p.kind == PrintPosition::Footer) {
-        if (p.index + 1 < m_grid->footerRowCount())
-            ++p.index;
-        else
-            p = { PrintPosition::End, 0 };
-    }
+    const int records = m_data->recordCount();
+    if (row < records)
+        return { PrintPosition::Record, row };
+    return { PrintPosition::Footer, row - records };
 }
 
 void TGridPrinter::Run::moveTo(const PrintPosition &p)
@@ -501,7 +452,7 @@ void TGridPrinter::Run::moveTo(const PrintPosition &p)
 CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
 {
     TGridColumn *column = m_columns.at(c);
-    const bool colored = (m_owner.Options & gpColored) != 0;
+    const bool colored = m_owner.Options.testFlag(gpColored);
     CellContent out;
     if (p.kind == PrintPosition::Record) {
         TCellParams params;
@@ -531,14 +482,14 @@ CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
     return out;
 }
 
-int TGridPrinter::Run::rowHeight(const PrintPosition &p)
+int TGridPrinter::Run::rowHeight(const PrintPosition &p, const std::vector<int> &widths)
 {
     moveTo(p);
-    int h = m_defaultRowHeight;
+    int h = m_metrics.defaultRowHeight;
     for (int c = 0; c < int(m_columns.size()); ++c) {
         const CellContent cell = content(p, c);
-        const int width = m_widths[size_t(c)] - 2 * m_padX;
-        h = qMax(h, textHeight(cell.font, cell.text, width, m_wrap) + 2 * m_padY);
+        const int width = widths[size_t(c)] - 2 * m_metrics.padX;
+        h = qMax(h, textHeight(cell.font, cell.text, width, m_metrics.wrap) + 2 * m_metrics.padY);
     }
     return h;
 }
@@ -548,96 +499,144 @@ void TGridPrinter::Run::accumulate()
     AccumulateFooterTotals(m_data, m_columns, m_grid->footerRowCount(), m_footerValues);
 }
 
-bool TGridPrinter::Run::collectSlab(std::vector<SlabRow> &slab)
+std::vector<int> TGridPrinter::Run::rowHeights(const std::vector<int> &widths)
 {
-    slab.clear();
-    int y = m_top + m_titleBlockHeight + m_titleRowHeight + m_used;
-    while (m_position.kind != PrintPosition::End) {
-        const int h = rowHeight(m_position);
-        if (y + h > m_bottom) {
-            if (!slab.empty())
-                break;
-            if (m_used > 0)
-                return false; // fits only on a fresh sheet
-            // Taller than a whole sheet: it gets a sheet of its own, cut at the bottom.
-        }
-        if (m_position.kind == PrintPosition::Record)
+    // The footer rows follow every record: their totals are complete when measured.
+    std::vector<int> heights;
+    const int rows = m_data->recordCount() + m_grid->footerRowCount();
+    for (int row = 0; row < rows; ++row) {
+        const PrintPosition p = positionOf(row);
+        heights.push_back(rowHeight(p, widths));
+        if (p.kind == PrintPosition::Record)
             accumulate();
-        slab.push_back({ m_position, h });
-        y += h;
-        advance();
     }
-    return true;
+    return heights;
+}
+
+std::vector<int> TGridPrinter::Run::textHeights(
+    const QStringList &lines, const GridPrintLayout::Frame &frame) const
+{
+    const QFont font = printFont(m_grid->font());
+    std::vector<int> heights;
+    for (const QString &line : lines)
+        heights.push_back(textHeight(
+            font, line.isEmpty() ? QStringLiteral(" ") : line, frame.right - frame.left, true));
+    return heights;
+}
+
+GridPrintLayout TGridPrinter::Run::layOut()
+{
+    // Every record is read and measured before the first sheet is drawn; a count of
+    // the sheets shown on them keeps the hourglass up meanwhile.
+    std::optional<decltype(waitCursor())> hourglass;
+    if (mentionsPages(m_owner.PageHeader) || mentionsPages(m_owner.PageFooter))
+        hourglass.emplace(waitCursor());
+    GridPrintLayout::Input in;
+    GridPrintLayout::Frame &frame = in.frame;
+    pageGeometry(frame);
+    in.columnWidths = columnWidths(frame);
+
+    const int headerHeight = m_owner.PageHeader.isEmpty()
+        ? 0
+        : colontitleHeight(m_owner.PageHeader, frame.right - frame.left);
+    const int footerHeight = m_owner.PageFooter.isEmpty()
+        ? 0
+        : colontitleHeight(m_owner.PageFooter, frame.right - frame.left);
+    const QRect headerRect(frame.left, frame.top, frame.right - frame.left, headerHeight);
+    const QRect footerRect(
+        frame.left, frame.bottom - footerHeight, frame.right - frame.left, footerHeight);
+    frame.top += headerHeight;
+    frame.bottom -= footerHeight;
+
+    std::vector<int> widths = in.columnWidths;
+    GridPrintLayout::columnGroups(widths, frame);
+    measureHeights(frame, widths);
+    in.rowHeights = rowHeights(widths);
+    in.textBeforeHeights = textHeights(m_owner.BeforeGridText, frame);
+    in.textAfterHeights = textHeights(m_owner.AfterGridText, frame);
+
+    GridPrintLayout layout = GridPrintLayout::build(in);
+    layout.headerRect = headerRect;
+    layout.footerRect = footerRect;
+    return layout;
 }
 
 void TGridPrinter::Run::drawCell(const QRect &cell, const CellContent &c)
 {
     if (c.background.isValid() && c.background != QColor(Qt::white))
         m_canvas->fillRect(cell, c.background);
-    const QRect textRect = cell.adjusted(m_padX, m_padY, -m_padX, -m_padY);
+    const Metrics &m = m_metrics;
+    const QRect textRect = cell.adjusted(m.padX, m.padY, -m.padX, -m.padY);
     m_canvas->setFont(c.font);
     QString text = c.text;
-    if (c.endEllipsis && !m_wrap)
+    if (c.endEllipsis && !m.wrap)
         text = QFontMetrics(c.font, m_canvas->device())
                    .elidedText(text, Qt::ElideRight, textRect.width());
     const int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
-        | Qt::TextExpandTabs | (m_wrap ? Qt::TextWordWrap : 0);
+        | Qt::TextExpandTabs | (m.wrap ? Qt::TextWordWrap : 0);
     m_canvas->drawText(textRect, flags, text);
 }
 
-void TGridPrinter::Run::drawTitle(int first, int last, int y)
+void TGridPrinter::Run::drawTitleBlock(
+    const GridPrintLayout &layout, int first, const QRect &block, QList<QLine> &lines)
 {
-    const int left = m_left;
+    // The block spans all printed columns; each sheet shows the part above its own.
+    const Metrics &m = m_metrics;
+    int before = 0;
+    for (int c = 0; c < first; ++c)
+        before += layout.widths[size_t(c)];
+    int full = 0;
+    for (int w : layout.widths)
+        full += w;
+    if (m_owner.Options.testFlag(gpColored))
+        m_canvas->fillRect(block, m_grid->palette().color(QPalette::Button));
+    m_canvas->save();
+    m_canvas->setClipRect(block);
+    m_canvas->setFont(printFont(m_grid->titleFont()));
+    const int vInset = R(10 * m.sy / 2);
+    m_canvas->drawText(QRect(block.left() - before + m.padX, block.top() + vInset,
+                           full - 2 * m.padX, block.height() - 2 * vInset),
+        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_owner.Title.join(QLatin1Char('\n')));
+    m_canvas->restore();
+    const int left = block.left(), right = block.left() + block.width();
+    const int top = block.top(), bottom = block.top() + block.height();
+    lines << QLine(left, bottom, left, top) << QLine(left, top, right, top)
+          << QLine(right, top, right, bottom);
+}
+
+void TGridPrinter::Run::drawTitle(
+    const GridPrintLayout &layout, int first, int last, int y, QList<QLine> &lines)
+{
+    const GridPrintLayout::Frame &frame = layout.frame;
+    const std::vector<int> &widths = layout.widths;
+    const Metrics &m = m_metrics;
+    const int left = frame.left;
     int right = left;
     for (int c = first; c <= last; ++c)
-        right += m_widths[size_t(c)];
-    const bool colored = (m_owner.Options & gpColored) != 0;
+        right += widths[size_t(c)];
+    const bool colored = m_owner.Options.testFlag(gpColored);
     const QColor fixed = m_grid->palette().color(QPalette::Button);
     const QFont title = printFont(m_grid->titleFont());
 
-    if (m_titleBlockHeight > 0) {
-        // The block spans all printed columns; each sheet shows the part above its own.
-        int before = 0;
-        for (int c = 0; c < first; ++c)
-            before += m_widths[size_t(c)];
-        int full = 0;
-        for (int w : m_widths)
-            full += w;
-        const QRect block(left, y, right - left, m_titleBlockHeight);
-        if (!m_counting) {
-            if (colored)
-                m_canvas->fillRect(block, fixed);
-            m_canvas->save();
-            m_canvas->setClipRect(block);
-            m_canvas->setFont(title);
-            const int vInset = R(10 * m_sy / 2);
-            m_canvas->drawText(QRect(left - before + m_padX, y + vInset, full - 2 * m_padX,
-                                   m_titleBlockHeight - 2 * vInset),
-                Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                m_owner.Title.join(QLatin1Char('\n')));
-            m_canvas->restore();
-        }
-        m_lines << QLine(left, y + m_titleBlockHeight, left, y) << QLine(left, y, right, y)
-                << QLine(right, y, right, y + m_titleBlockHeight);
-        y += m_titleBlockHeight;
+    if (frame.titleBlockHeight > 0) {
+        drawTitleBlock(layout, first, QRect(left, y, right - left, frame.titleBlockHeight), lines);
+        y += frame.titleBlockHeight;
     }
 
-    const int bottom = y + m_titleRowHeight;
+    const int bottom = y + frame.titleRowHeight;
     int x = left;
     for (int c = first; c <= last; ++c) {
-        const int cw = m_widths[size_t(c)];
-        const QRect cell(x, y, cw, m_titleRowHeight);
-        if (!m_counting) {
-            if (colored)
-                m_canvas->fillRect(cell, fixed);
-            m_canvas->setFont(title);
-            m_canvas->drawText(cell.adjusted(m_padX, m_halfPadY, -m_padX, -m_halfPadY),
-                Qt::AlignCenter | Qt::TextWordWrap, m_columns.at(c)->title());
-        }
-        m_lines << QLine(x, y, x, bottom) << QLine(x, bottom, x + cw, bottom);
+        const int cw = widths[size_t(c)];
+        const QRect cell(x, y, cw, frame.titleRowHeight);
+        if (colored)
+            m_canvas->fillRect(cell, fixed);
+        m_canvas->setFont(title);
+        m_canvas->drawText(cell.adjusted(m.padX, m.halfPadY, -m.padX, -m.halfPadY),
+            Qt::AlignCenter | Qt::TextWordWrap, m_columns.at(c)->title());
+        lines << QLine(x, y, x, bottom) << QLine(x, bottom, x + cw, bottom);
         x += cw;
     }
-    m_lines << QLine(left, y, x, y) << QLine(x, y, x, bottom);
+    lines << QLine(left, y, x, y) << QLine(x, y, x, bottom);
 }
 
 void TGridPrinter::Run::letEventsThrough()
@@ -648,128 +647,105 @@ void TGridPrinter::Run::letEventsThrough()
         m_stopped = true;
 }
 
-void TGridPrinter::Run::printSlab(const std::vector<SlabRow> &slab)
+bool TGridPrinter::Run::stopRequested()
 {
-    size_t first = 0;
-    for (const int last : m_groupEnds) {
-        if (m_printer->IsAborted() || m_stopped) {
-            m_stopped = true;
-            return;
-        }
-        if (!m_firstSheet)
-            newSheet();
-        m_firstSheet = false;
-        m_lines.clear();
+    if (m_printer->IsAborted())
+        m_stopped = true;
+    return m_stopped;
+}
 
-        const int y0 = m_top + m_used;
-        drawTitle(int(first), last, y0);
-        int y = y0 + m_titleBlockHeight + m_titleRowHeight;
-        for (const SlabRow &row : slab) {
-            moveTo(row.position);
-            int x = m_left;
-            for (int c = int(first); c <= last; ++c) {
-                const int cw = m_widths[size_t(c)];
-                if (!m_counting) {
-                    drawCell(QRect(x, y, cw, row.height), content(row.position, c));
-                    letEventsThrough();
-                    if (m_stopped)
-                        return;
-                }
-                if (c == int(first))
-                    m_lines << QLine(x, y, x, y + row.height);
-                m_lines << QLine(x, y + row.height, x + cw, y + row.height)
-                        << QLine(x + cw, y, x + cw, y + row.height);
-                x += cw;
-            }
-            y += row.height;
+bool TGridPrinter::Run::drawBlock(
+    const GridPrintLayout &layout, const GridPrintLayout::Block &block)
+{
+    const GridPrintLayout::Frame &frame = layout.frame;
+    const GridPrintLayout::ColumnGroup &group = layout.groups.at(size_t(block.group));
+    QList<QLine> lines;
+    drawTitle(layout, group.first, group.last, block.top, lines);
+    int y = block.top + frame.titleBlockHeight + frame.titleRowHeight;
+    for (int row = block.firstRow; row < block.endRow; ++row) {
+        const PrintPosition position = positionOf(row);
+        const int height = layout.rowHeights.at(size_t(row));
+        moveTo(position);
+        int x = frame.left;
+        for (int c = group.first; c <= group.last; ++c) {
+            const int cw = layout.widths[size_t(c)];
+            drawCell(QRect(x, y, cw, height), content(position, c));
+            // The preview stays responsive and its stop command is seen at once.
+            letEventsThrough();
+            if (m_stopped)
+                return false;
+            if (c == group.first)
+                lines << QLine(x, y, x, y + height);
+            lines << QLine(x, y + height, x + cw, y + height)
+                  << QLine(x + cw, y, x + cw, y + height);
+            x += cw;
         }
-        if (!m_counting) {
-            m_canvas->setPen(QPen(Qt::black, m_pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            m_canvas->drawLines(m_lines);
-        }
-        first = size_t(last) + 1;
+        y += height;
     }
+    m_canvas->setPen(QPen(Qt::black, frame.pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    m_canvas->drawLines(lines);
+    return true;
 }
 
-void TGridPrinter::Run::drawColontitles()
+void TGridPrinter::Run::drawText(const GridPrintLayout &layout, const QStringList &lines,
+    const std::vector<GridPrintLayout::TextLine> &placed)
 {
-    if (m_headerHeight > 0)
-        colontitle(m_owner.PageHeader, QRect(m_left, m_top0, m_right - m_left, m_headerHeight),
-            true, false);
-    if (m_footerHeight > 0)
-        colontitle(m_owner.PageFooter,
-            QRect(m_left, m_bottom0 - m_footerHeight, m_right - m_left, m_footerHeight), false,
-            false);
-}
-
-void TGridPrinter::Run::newSheet()
-{
-    ++m_macros.page;
-    if (m_counting) {
-        ++m_sheets;
-        setupCanvas();
-        return;
-    }
-    m_printer->StartPage();
-    m_canvas = m_printer->PageCanvas();
-    setupCanvas();
-    drawColontitles();
-}
-
-void TGridPrinter::Run::plainText(const QStringList &lines)
-{
-    // Line by line from the top of the frame + used, on further sheets as needed.
+    const GridPrintLayout::Frame &frame = layout.frame;
     const QFont font = printFont(m_grid->font());
-    for (const QString &line : lines) {
-        const int h
-            = textHeight(font, line.isEmpty() ? QStringLiteral(" ") : line, m_right - m_left, true);
-        if (m_used > 0 && m_top + m_used + h > m_bottom) {
-            newSheet();
-            m_used = 0;
-        }
-        if (!m_counting) {
-            m_canvas->setFont(font);
-            m_canvas->drawText(QRect(m_left, m_top + m_used, m_right - m_left, h),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
-        }
-        m_firstSheet = false;
-        m_used += h;
+    for (const GridPrintLayout::TextLine &line : placed) {
+        m_canvas->setFont(font);
+        m_canvas->drawText(QRect(frame.left, line.top, frame.right - frame.left, line.height),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines.value(line.line));
     }
 }
 
-void TGridPrinter::Run::body()
+bool TGridPrinter::Run::paintSheet(
+    QPainter *canvas, const GridPrintLayout &layout, const GridPrintLayout::Sheet &sheet)
 {
-    m_used = 0;
-    if (!m_owner.BeforeGridText.isEmpty()) {
-        plainText(m_owner.BeforeGridText);
-        m_firstSheet = true; // the grid starts on the sheet the text ended on
-        if (m_used >= m_bottom - (m_top + m_titleBlockHeight + m_titleRowHeight)) {
-            newSheet();
-            m_used = 0;
-        }
+    m_canvas = canvas;
+    m_macros.page = sheet.page;
+    setupCanvas(layout.frame.pen);
+    if (layout.headerRect.height() > 0)
+        drawColontitle(m_owner.PageHeader, layout.headerRect, true);
+    if (layout.footerRect.height() > 0)
+        drawColontitle(m_owner.PageFooter, layout.footerRect, false);
+    drawText(layout, m_owner.BeforeGridText, sheet.textBefore);
+    if (sheet.grid) {
+        if (!sheet.gridBeginsSheet && stopRequested())
+            return false;
+        if (!drawBlock(layout, *sheet.grid))
+            return false;
     }
-    startPosition();
-    std::vector<SlabRow> slab;
-    while (!m_stopped) {
-        if (!collectSlab(slab)) {
-            newSheet();
-            m_firstSheet = true;
-            m_used = 0;
-            continue;
-        }
-        printSlab(slab);
-        if (m_stopped)
-            return;
-        int used = 0;
-        for (const SlabRow &row : slab)
-            used += row.height;
-        m_used = m_used + m_titleBlockHeight + m_titleRowHeight + used + m_pen;
-        if (m_position.kind == PrintPosition::End)
-            break;
-        m_used = 0;
+    drawText(layout, m_owner.AfterGridText, sheet.textAfter);
+    return true;
+}
+
+void TGridPrinter::Run::endRun(const TRecordGrid::Position &saved, bool suspended) noexcept
+{
+    // Reached also while an error of the run is on its way to the caller; that error
+    // is the one to report, so the clean-up swallows its own.
+    try {
+        if (m_owner.OnAfterPrint)
+            m_owner.OnAfterPrint();
+    } catch (...) {
     }
-    if (!m_owner.AfterGridText.isEmpty() && !m_stopped)
-        plainText(m_owner.AfterGridText);
+    try {
+        if (m_grid)
+            m_grid->restorePosition(saved);
+    } catch (...) {
+    }
+    try {
+        if (suspended && m_data)
+            m_data->enableControls();
+        // Resuming rebuilds the rows, which puts the scroll bars back at the start.
+        if (m_grid)
+            m_grid->restorePosition(saved);
+    } catch (...) {
+    }
+    try {
+        m_printer->FinishJob();
+    } catch (...) {
+    }
 }
 
 void TGridPrinter::Run::execute()
@@ -777,56 +753,42 @@ void TGridPrinter::Run::execute()
     if (!m_grid || !m_data || !m_data->isActive())
         return;
     m_macros.now = Clock::instance()->now();
-    m_macros.page = 1;
-    m_macros.pages = 1;
     m_columns = m_grid->visibleColumns();
     m_footerValues.assign(size_t(m_grid->footerRowCount()) * size_t(m_columns.size()), 0);
 
     m_printer->StartJob();
-    m_started = true;
+    TRecordGrid::Position saved;
+    bool suspended = false;
+    const auto finish = qScopeGuard([&] { endRun(saved, suspended); });
     m_canvas = m_printer->PageCanvas();
-    m_saved = m_grid->savePosition();
+    saved = m_grid->savePosition();
     if (m_owner.OnBeforePrint)
         m_owner.OnBeforePrint();
     m_data->disableControls();
-    m_suspended = true;
+    suspended = true;
     m_data->first();
     m_printer->SetJobTitle(QStringLiteral("Tabular information"));
     if (!m_canvas)
         return;
 
-    pageGeometry();
-    columnWidths();
-    setupCanvas();
+    paint(layOut());
+}
 
-    m_top0 = m_top;
-    m_bottom0 = m_bottom;
-    const QRect whole(m_left, m_top, m_right - m_left, 0);
-    m_headerHeight
-        = m_owner.PageHeader.isEmpty() ? 0 : colontitle(m_owner.PageHeader, whole, true, true);
-    m_top += m_headerHeight;
-    m_footerHeight
-        = m_owner.PageFooter.isEmpty() ? 0 : colontitle(m_owner.PageFooter, whole, false, true);
-    m_bottom -= m_footerHeight;
-    measureHeights();
-
-    if (mentionsPages(m_owner.PageHeader) || mentionsPages(m_owner.PageFooter)) {
-        const OverrideCursor hourglass;
-        m_counting = true;
-        m_sheets = 1;
-        body();
-        m_counting = false;
-        m_macros.pages = m_sheets;
-        m_macros.page = 1;
-        m_firstSheet = true;
-        m_stopped = false;
-        m_used = 0;
-        m_data->first();
-        std::fill(m_footerValues.begin(), m_footerValues.end(), 0);
-        setupCanvas();
+void TGridPrinter::Run::paint(const GridPrintLayout &layout)
+{
+    m_macros.pages = layout.pageCount();
+    for (const GridPrintLayout::Sheet &sheet : layout.sheets) {
+        if (sheet.gridBeginsSheet && stopRequested())
+            return;
+        if (sheet.page > 1) {
+            m_printer->StartPage();
+            m_canvas = m_printer->PageCanvas();
+            if (!m_canvas)
+                return; // the device gave no sheet to draw on
+        }
+        if (!paintSheet(m_canvas, layout, sheet))
+            return;
     }
-    drawColontitles();
-    body();
 }
 
 TGridPrinter::TGridPrinter(QObject *parent)
@@ -858,15 +820,10 @@ void TGridPrinter::RenderTo(TVirtualPrinter *printer)
         return;
     m_running = true;
     emit runningChanged(true);
-    struct Reset
-    {
-        TGridPrinter &owner;
-        ~Reset()
-        {
-            owner.m_running = false;
-            emit owner.runningChanged(false);
-        }
-    } reset { *this };
+    const auto ended = qScopeGuard([this] {
+        m_running = false;
+        emit runningChanged(false);
+    });
     Run run(*this, printer);
     run.execute();
 }
@@ -875,95 +832,106 @@ void TGridPrinter::ShowPreview()
 {
     if (!canRun())
         return;
+    // The preview keeps this printer for its page-setup command, and for another run
+    // when another printer or paper is chosen there before printing; it forgets it
+    // when this printer goes before the preview window does.
     TPrinterPreview *preview = PreviewPrinter();
-    // The preview window outlives the main window's printer: its page-setup command
-    // must not reach a printer that has gone.
-    QPointer<TGridPrinter> self(this);
-    std::function<void()> pageSetup = OnPrinterSetupDialog;
-    if (!pageSetup) {
-        pageSetup = [self] {
-            if (self && self->EditPageSetup())
-                self->ShowPreview();
-        };
-    }
-    preview->setPageSetupHandler(std::move(pageSetup));
-    // Another printer or paper chosen when printing from the preview: the list is
-    // laid out again on it before anything is printed.
-    preview->setSetupChangedHandler([self] {
-        if (self)
-            self->ShowPreview();
-    });
     preview->setGridPrinter(this);
     RenderTo(preview);
 }
 
-bool TGridPrinter::EditPageSetup()
+void TGridPrinter::PreviewPageSetup()
+{
+    if (OnPrinterSetupDialog)
+        OnPrinterSetupDialog();
+    else if (EditPageSetup())
+        ShowPreview();
+}
+
+TPageSetupDialog *TGridPrinter::pageSetupDialog()
 {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<TPageSetupDialog>();
-        m_setupDialog->OnPrinterSetup = [this, d = m_setupDialog.get()] {
-            TPrinterPreview *preview = PreviewPrinter();
-            DialogService::PrinterSetup setup;
-            setup.printers = preview->DeviceList();
-            setup.printer = preview->DeviceIndex();
-            setup.paper = preview->PrintDevice()->pageLayout().pageSize();
-            setup.orientation = preview->PaperOrientation();
-            if (!DialogService::instance()->printerSetupDialog(d, &setup))
-                return;
-            preview->SelectDevice(setup.printer);
-            if (setup.paper.isValid())
-                preview->SetPaperSize(setup.paper);
-            preview->SetPaperOrientation(setup.orientation);
-            showPaper(d, preview, m_units);
-            m_printerChanged = true;
-        };
+        m_setupDialog->OnPrinterSetup = [this] { printerSetup(); };
     }
+    return m_setupDialog.get();
+}
+
+void TGridPrinter::printerSetup()
+{
+    // The printer, paper and orientation of the preview the list is laid out on.
     TPageSetupDialog *d = m_setupDialog.get();
+    TPrinterPreview *preview = PreviewPrinter();
+    DialogService::PrinterSetup setup;
+    setup.printers = preview->DeviceList();
+    setup.printer = preview->DeviceIndex();
+    setup.paper = preview->PrintDevice()->pageLayout().pageSize();
+    setup.orientation = preview->PaperOrientation();
+    if (!DialogService::instance()->printerSetupDialog(d, &setup))
+        return;
+    preview->SelectDevice(setup.printer);
+    if (setup.paper.isValid())
+        preview->SetPaperSize(setup.paper);
+    preview->SetPaperOrientation(setup.orientation);
+    showPaper(d, preview, m_units);
+    m_printerChanged = true;
+}
+
+namespace {
+std::array<std::pair<QLineEdit *, qint64 *>, 4> marginEdits(TPageSetupDialog *d, TPageParams &page)
+{
+    return { {
+        { d->TopEdit, &page.TopMargin },
+        { d->BottomEdit, &page.BottomMargin },
+        { d->LeftEdit, &page.LeftMargin },
+        { d->RightEdit, &page.RightMargin },
+    } };
+}
+}
+
+bool TGridPrinter::EditPageSetup()
+{
+    TPageSetupDialog *d = pageSetupDialog();
     TPrinterPreview *preview = PreviewPrinter();
     d->PrinterSetup->setEnabled(preview->HasPrinter());
     showPaper(d, preview, m_units);
     m_printerChanged = false;
-    const std::pair<QLineEdit *, qint64 *> margins[] = {
-        { d->TopEdit, &Page.TopMargin },
-        { d->BottomEdit, &Page.BottomMargin },
-        { d->LeftEdit, &Page.LeftMargin },
-        { d->RightEdit, &Page.RightMargin },
-    };
+    const auto margins = marginEdits(d, Page);
     for (const auto &[edit, margin] : margins)
         edit->setText(FixedPoint::formatGeneral(*margin));
-    d->FitWidth->setChecked(Options & gpFitGridToPageWidth);
+    d->FitWidth->setChecked(Options.testFlag(gpFitGridToPageWidth));
     d->FontName->setText(PrintFontName);
-    d->StretchLines->setChecked(Options & gpRowAutoStretch);
-    d->Colored->setChecked(Options & gpColored);
-    (Options & gpFitByColWidths ? d->ChangeWidths : d->ScaleGrid)->setChecked(true);
-    d->OptimalWidths->setChecked(Options & gpOptimalColWidths);
+    d->StretchLines->setChecked(Options.testFlag(gpRowAutoStretch));
+    d->Colored->setChecked(Options.testFlag(gpColored));
+    (Options.testFlag(gpFitByColWidths) ? d->ChangeWidths : d->ScaleGrid)->setChecked(true);
+    d->OptimalWidths->setChecked(Options.testFlag(gpOptimalColWidths));
     // Another printer or paper needs the list drawn again, even when the
     // page setup itself is cancelled.
     if (DialogService::instance()->execModal(d) != IdOk)
         return m_printerChanged;
+    return takePageSetup(d) || m_printerChanged;
+}
 
+bool TGridPrinter::takePageSetup(TPageSetupDialog *d)
+{
     // Nothing changes unless every margin is a number that leaves room on the paper.
+    const auto margins = marginEdits(d, Page);
     qint64 values[4];
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < margins.size(); ++i) {
         double v = 0;
         if (!d->marginAcceptable(margins[i].first, &v))
-            return m_printerChanged;
+            return false;
         values[i] = FixedPoint::fromDouble(v);
     }
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < margins.size(); ++i)
         *margins[i].second = values[i];
     PrintFontName = d->FontName->text().trimmed();
-    TGridPrintOptions o = 0;
-    if (d->FitWidth->isChecked())
-        o |= gpFitGridToPageWidth;
-    if (d->Colored->isChecked())
-        o |= gpColored;
-    if (d->StretchLines->isChecked())
-        o |= gpRowAutoStretch;
-    if (d->ChangeWidths->isChecked())
-        o |= gpFitByColWidths;
-    if (d->OptimalWidths->isChecked())
-        o |= gpOptimalColWidths;
+    TGridPrintOptions o;
+    o.setFlag(gpFitGridToPageWidth, d->FitWidth->isChecked());
+    o.setFlag(gpColored, d->Colored->isChecked());
+    o.setFlag(gpRowAutoStretch, d->StretchLines->isChecked());
+    o.setFlag(gpFitByColWidths, d->ChangeWidths->isChecked());
+    o.setFlag(gpOptimalColWidths, d->OptimalWidths->isChecked());
     Options = o;
     return true;
 }

@@ -13,16 +13,6 @@
 class TPageSetupDialog;
 class TVirtualPrinter;
 
-// Print options of a grid printer; all are off unless set.
-enum TGridPrintOption {
-    gpFitGridToPageWidth = 0x01,
-    gpColored = 0x02,
-    gpRowAutoStretch = 0x04,
-    gpFitByColWidths = 0x08,
-    gpOptimalColWidths = 0x10,
-};
-using TGridPrintOptions = int;
-
 // Unit of the page margins: MM counts in centimetres (a margin of 2 is 2 cm), Inches
 // in inches.
 enum TMeasureUnits { MM = 0, Inches = 1 };
@@ -75,6 +65,17 @@ class TGridPrinter : public QObject
 {
     Q_OBJECT
 public:
+    // Print options; all are off unless set.
+    enum TGridPrintOption {
+        gpFitGridToPageWidth = 0x01,
+        gpColored = 0x02,
+        gpRowAutoStretch = 0x04,
+        gpFitByColWidths = 0x08,
+        gpOptimalColWidths = 0x10,
+    };
+    Q_DECLARE_FLAGS(TGridPrintOptions, TGridPrintOption)
+    Q_FLAG(TGridPrintOptions)
+
     explicit TGridPrinter(QObject *parent = nullptr);
     ~TGridPrinter() override;
 
@@ -82,7 +83,7 @@ public:
     TRecordGrid *Grid() const { return m_grid; }
     void SetGrid(TRecordGrid *grid) { m_grid = grid; }
 
-    TGridPrintOptions Options = 0;
+    TGridPrintOptions Options;
     TPageParams Page;
     TPageColontitle PageHeader;
     TPageColontitle PageFooter;
@@ -106,8 +107,12 @@ public:
     // and while a run is already in progress.
     void RenderTo(TVirtualPrinter *printer);
     // A run into the program's preview printer, which shows the sheets; its page-setup
-    // command edits this printer's settings and runs again.
+    // command comes back to PreviewPageSetup, and a printer chosen there to another run.
     void ShowPreview();
+    // The preview's page-setup command for the sheets this printer drew:
+    // OnPrinterSetupDialog when set, else EditPageSetup and, when that asks for it,
+    // another run into the preview.
+    void PreviewPageSetup();
     // The page-setup dialog on the margins, the print font and the options; true when
     // the list must be drawn again: the settings were confirmed, or another printer,
     // paper or orientation was chosen through its printer set-up.
@@ -123,9 +128,17 @@ signals:
 private:
     class Run;
     bool canRun() const;
+    TPageSetupDialog *pageSetupDialog();
+    void printerSetup();
+    // Stores what the confirmed dialog holds; false, changing nothing, when a margin
+    // is refused.
+    bool takePageSetup(TPageSetupDialog *d);
     QPointer<TRecordGrid> m_grid;
     TMeasureUnits m_units = MM;
     bool m_running = false;
     bool m_printerChanged = false; // during EditPageSetup
     std::unique_ptr<TPageSetupDialog> m_setupDialog; // made once and kept
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridPrinter::TGridPrintOptions)
+using TGridPrintOptions = TGridPrinter::TGridPrintOptions;

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -136,12 +137,12 @@ bool TPageSetupDialog::checkMargin(QLineEdit *edit)
     if (marginAcceptable(edit, nullptr))
         return true;
     m_checking = true;
+    const auto checked = qScopeGuard([this] { m_checking = false; });
     DialogService::instance()->messageBox(this,
         QStringLiteral("'%1' is not a valid floating point value").arg(edit->text()), windowTitle(),
         MessageFlags::Ok | MessageFlags::IconError);
     // Going back leaves whichever field had the focus meanwhile: not a check of it.
     edit->setFocus();
-    m_checking = false;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "grid/print/PreviewForm.h"
 
+#include "grid/print/GridPrinter.h"
 #include "platform/OutputTarget.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -477,30 +479,19 @@ void TPreviewBox::keyPressEvent(QKeyEvent *event)
 
 bool TPreviewBox::HasPageSetup() const
 {
-    return (m_pageSetup || m_setupChanged) && m_gridPrinter;
+    return m_gridPrinter;
 }
 
 void TPreviewBox::RunPageSetup()
 {
-    if (!HasPageSetup())
-        return;
-    // The handler draws the list again, which hands new handlers over: call a copy.
-    if (m_pageSetup) {
-        auto handler = m_pageSetup;
-        handler();
-    } else {
-        auto handler = m_setupChanged;
-        handler();
-    }
+    if (TGridPrinter *gridPrinter = m_gridPrinter)
+        gridPrinter->PreviewPageSetup();
 }
 
 void TPreviewBox::RedrawForDevice()
 {
-    // The handler draws the list again, which hands new handlers over: call a copy.
-    if (m_setupChanged) {
-        auto handler = m_setupChanged;
-        handler();
-    }
+    if (TGridPrinter *gridPrinter = m_gridPrinter)
+        gridPrinter->ShowPreview();
 }
 
 void TPreviewBox::PrintSheets(QPrinter *device, int from, int to)
@@ -615,11 +606,8 @@ void TPreviewBox::OpenPreviewer()
         OnOpenPreviewer();
 }
 
-void TPreviewBox::TakeRunHandlers(
-    std::function<void()> pageSetup, std::function<void()> setupChanged, void *gridPrinter)
+void TPreviewBox::TakeGridPrinter(TGridPrinter *gridPrinter)
 {
-    m_pageSetup = std::move(pageSetup);
-    m_setupChanged = std::move(setupChanged);
     m_gridPrinter = gridPrinter;
 }
 
@@ -639,6 +627,33 @@ TPreviewForm::TPreviewForm(QWidget *parent)
         { "print", "pdf", "printer-setup", "scale", "previous", "next", "stop", "close" })
         imlMain.append(QPixmap(QStringLiteral(":/preview/%1.png").arg(QLatin1String(name))));
 
+    QWidget *pane = createToolbar();
+    createScaleMenu();
+
+    m_box = new TPreviewBox(splMain);
+    m_box->setObjectName(QStringLiteral("PreviewBox"));
+    splMain->addWidget(pane);
+    splMain->addWidget(m_box);
+    // A larger window goes to the preview box; the toolbar keeps its height.
+    splMain->setStretchFactor(0, 0);
+    splMain->setStretchFactor(1, 1);
+    setCentralWidget(splMain);
+    // Whenever the window is active, its keys go to the sheet box.
+    setFocusProxy(m_box);
+    m_box->setFocus();
+    connect(splMain, &QSplitter::splitterMoved, this, [this] { splMainMoved(); });
+    m_box->OnPrinterPreviewChanged = [this] { PrinterPreviewChanged(); };
+    m_box->OnOpenPreviewer = [this] { OpenPreviewer(); };
+
+    stbMain = new QLabel(this);
+    stbMain->setObjectName(QStringLiteral("stbMain"));
+    statusBar()->addWidget(stbMain, 1);
+
+    PrinterPreviewChanged();
+}
+
+QWidget *TPreviewForm::createToolbar()
+{
     // The toolbar sits in a splitter above the preview box; dragging the splitter
     // changes the toolbar's look.
     splMain = new QSplitter(Qt::Vertical, this);
@@ -677,7 +692,24 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     tbStop = button("tbStop", QStringLiteral("Stop"), QString());
     tbClose = button("tbClose", QStringLiteral("Close"), QStringLiteral("Close preview"));
     applyToolbarLook();
+    for (QToolButton *b : { tbtPrevPage, tbtNextPage }) {
+        b->setAutoRepeat(true);
+        b->setAutoRepeatDelay(400);
+        b->setAutoRepeatInterval(100);
+    }
+    connect(tbtPrint, &QToolButton::clicked, this, [this] { tbtPrintClick(); });
+    connect(tbtPdf, &QToolButton::clicked, this, [this] { tbtPdfClick(); });
+    connect(tbtPrinterSetupDialog, &QToolButton::clicked, this,
+        [this] { tbtPrinterSetupDialogClick(); });
+    connect(tbtPrevPage, &QToolButton::clicked, this, [this] { stepClicked(tbtPrevPage, -1); });
+    connect(tbtNextPage, &QToolButton::clicked, this, [this] { stepClicked(tbtNextPage, 1); });
+    connect(tbStop, &QToolButton::clicked, this, [this] { tbStopClick(); });
+    connect(tbClose, &QToolButton::clicked, this, [this] { tbCloseClick(); });
+    return pane;
+}
 
+void TPreviewForm::createScaleMenu()
+{
     pmnScale = new QMenu(this);
     pmnScale->setObjectName(QStringLiteral("pmnScale"));
     m_scaleGroup = new QActionGroup(this);
@@ -698,42 +730,6 @@ TPreviewForm::TPreviewForm(QWidget *parent)
     tbtScale->setMenu(pmnScale);
     tbtScale->setPopupMode(QToolButton::InstantPopup);
     connect(pmnScale, &QMenu::aboutToHide, this, [this] { m_box->setFocus(); });
-
-    for (QToolButton *b : { tbtPrevPage, tbtNextPage }) {
-        b->setAutoRepeat(true);
-        b->setAutoRepeatDelay(400);
-        b->setAutoRepeatInterval(100);
-    }
-
-    m_box = new TPreviewBox(splMain);
-    m_box->setObjectName(QStringLiteral("PreviewBox"));
-    splMain->addWidget(pane);
-    splMain->addWidget(m_box);
-    // A larger window goes to the preview box; the toolbar keeps its height.
-    splMain->setStretchFactor(0, 0);
-    splMain->setStretchFactor(1, 1);
-    setCentralWidget(splMain);
-    // Whenever the window is active, its keys go to the sheet box.
-    setFocusProxy(m_box);
-    m_box->setFocus();
-    connect(splMain, &QSplitter::splitterMoved, this, [this] { splMainMoved(); });
-    m_box->OnPrinterPreviewChanged = [this] { PrinterPreviewChanged(); };
-    m_box->OnOpenPreviewer = [this] { OpenPreviewer(); };
-
-    stbMain = new QLabel(this);
-    stbMain->setObjectName(QStringLiteral("stbMain"));
-    statusBar()->addWidget(stbMain, 1);
-
-    connect(tbtPrint, &QToolButton::clicked, this, [this] { tbtPrintClick(); });
-    connect(tbtPdf, &QToolButton::clicked, this, [this] { tbtPdfClick(); });
-    connect(tbtPrinterSetupDialog, &QToolButton::clicked, this,
-        [this] { tbtPrinterSetupDialogClick(); });
-    connect(tbtPrevPage, &QToolButton::clicked, this, [this] { stepClicked(tbtPrevPage, -1); });
-    connect(tbtNextPage, &QToolButton::clicked, this, [this] { stepClicked(tbtNextPage, 1); });
-    connect(tbStop, &QToolButton::clicked, this, [this] { tbStopClick(); });
-    connect(tbClose, &QToolButton::clicked, this, [this] { tbCloseClick(); });
-
-    PrinterPreviewChanged();
 }
 
 TPreviewForm::~TPreviewForm() = default;
@@ -921,9 +917,10 @@ void TPreviewForm::keyPressEvent(QKeyEvent *event)
     // Key preview: a key that reaches the window itself (nothing inside it has the
     // focus, as after a popup menu on some platforms) is the sheet box's.
     if (!m_forwardingKey) {
-        m_forwardingKey = true;
-        QCoreApplication::sendEvent(m_box, event);
-        m_forwardingKey = false;
+        {
+            const QScopedValueRollback forwarding(m_forwardingKey, true);
+            QCoreApplication::sendEvent(m_box, event);
+        }
         if (event->isAccepted())
             return;
     }

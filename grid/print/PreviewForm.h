@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -60,12 +61,13 @@ public:
     QWidget *PagePanel() const;
     QWidget *ShadowPanel() const;
 
+    // Whether a grid printer drew the sheets shown: the page setup goes to it.
     bool HasPageSetup() const;
     void RunPageSetup();
-    // Sends sheets from..to to the device, one device page each.
-    // Has whoever drew the sheets draw them again for the device's new printer or
-    // paper; nothing without a setup-changed handler.
+    // Has the grid printer that drew the sheets draw them again for the device's new
+    // printer or paper; nothing without one.
     void RedrawForDevice();
+    // Sends sheets from..to to the device, one device page each.
     void PrintSheets(QPrinter *device, int from, int to);
     // Writes every recorded sheet, in order, into a PDF file at the paper size it was
     // laid out on. The file appears only when it was written whole; an older file of
@@ -78,8 +80,7 @@ public:
     void PrinterPreviewChanged() override;
     void OpenPreviewer() override;
     void LayoutPage() override;
-    void TakeRunHandlers(std::function<void()> pageSetup, std::function<void()> setupChanged,
-        void *gridPrinter) override;
+    void TakeGridPrinter(TGridPrinter *gridPrinter) override;
 
     std::function<void()> OnPrinterPreviewChanged;
     std::function<void()> OnOpenPreviewer;
@@ -111,9 +112,7 @@ private:
     int m_sheetCount = 0;
     int m_currentSheet = 1;
     int m_zoomPercent = 100;
-    std::function<void()> m_pageSetup;
-    std::function<void()> m_setupChanged;
-    void *m_gridPrinter = nullptr;
+    QPointer<TGridPrinter> m_gridPrinter; // the one that drew the sheets
     QWidget *m_shadow;
     TDrawPanel *m_page;
 
@@ -192,6 +191,9 @@ private:
     void OpenPreviewer();
     void stepClicked(QToolButton *button, int step);
     void applyToolbarLook();
+    // The splitter with the toolbar in its upper pane (returned) and its buttons.
+    QWidget *createToolbar();
+    void createScaleMenu();
 
     TPreviewBox *m_box;
     QActionGroup *m_scaleGroup;

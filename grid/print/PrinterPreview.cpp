@@ -1,5 +1,7 @@
 #include "grid/print/PrinterPreview.h"
 
+#include "grid/print/GridPrinter.h"
+
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
@@ -195,22 +197,12 @@ TPreviewView *TPrinterPreview::View() const
     return m_view;
 }
 
-void TPrinterPreview::setPageSetupHandler(std::function<void()> handler)
-{
-    m_pageSetup = std::move(handler);
-}
-
-void TPrinterPreview::setSetupChangedHandler(std::function<void()> handler)
-{
-    m_setupChanged = std::move(handler);
-}
-
-void TPrinterPreview::setGridPrinter(void *gridPrinter)
+void TPrinterPreview::setGridPrinter(TGridPrinter *gridPrinter)
 {
     m_gridPrinter = gridPrinter;
 }
 
-void *TPrinterPreview::gridPrinter() const
+TGridPrinter *TPrinterPreview::gridPrinter() const
 {
     return m_gridPrinter;
 }
@@ -273,15 +265,14 @@ void TPrinterPreview::FinishJob()
     m_painter->end();
     m_currentPage = -1;
     m_printing = false;
-    auto pageSetup = std::exchange(m_pageSetup, {});
-    auto setupChanged = std::exchange(m_setupChanged, {});
-    void *grid = std::exchange(m_gridPrinter, nullptr);
+    TGridPrinter *grid = m_gridPrinter;
+    m_gridPrinter = nullptr;
     if (!m_view)
         return;
     m_view->SetSheetCount(int(m_pages.size()));
     if (m_pages.size() == 1)
         m_view->LayoutPage();
-    m_view->TakeRunHandlers(std::move(pageSetup), std::move(setupChanged), grid);
+    m_view->TakeGridPrinter(grid);
     openPreviewerOnce();
     m_view->PrinterPreviewChanged();
 }

@@ -2,12 +2,14 @@
 
 #include "grid/print/VirtualPrinter.h"
 
-#include <functional>
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
 class QPicture;
 class QPrinter;
+class TGridPrinter;
 
 // What the preview printer tells the window that shows its sheets.
 class TPreviewView
@@ -20,10 +22,10 @@ public:
     virtual void PrinterPreviewChanged() = 0;
     virtual void OpenPreviewer() = 0;
     virtual void LayoutPage() = 0;
-    // At the end of a run the view takes over what the page-setup command needs.
-    virtual void TakeRunHandlers(
-        std::function<void()> pageSetup, std::function<void()> setupChanged, void *gridPrinter)
-        = 0;
+    // At the end of a run the view takes over the grid printer that drew it: the
+    // view's page-setup command and a change of printer go back to it. Null when the
+    // run had none.
+    virtual void TakeGridPrinter(TGridPrinter *gridPrinter) = 0;
 };
 
 // A printer that records every sheet instead of printing it, so that the preview
@@ -67,23 +69,19 @@ public:
     void SetView(TPreviewView *view);
     TPreviewView *View() const;
 
-    // Called by the preview's page-setup command; set before a run by whoever draws it.
-    void setPageSetupHandler(std::function<void()> handler);
-    void setSetupChangedHandler(std::function<void()> handler);
-    // Whoever draws the current run; only handed on to the view.
-    void setGridPrinter(void *gridPrinter);
-    void *gridPrinter() const;
+    // The grid printer drawing the current run, set before the run by that printer;
+    // handed on to the view at its end and cleared here. Forgotten when it is destroyed.
+    void setGridPrinter(TGridPrinter *gridPrinter);
+    TGridPrinter *gridPrinter() const;
 
 private:
     class Sheet;
     void openPreviewerOnce();
     bool m_aborted = false;
     std::vector<std::unique_ptr<Sheet>> m_pages;
-    std::function<void()> m_setupChanged;
-    std::function<void()> m_pageSetup;
     int m_currentPage = -1;
     TPreviewView *m_view = nullptr;
-    void *m_gridPrinter = nullptr;
+    QPointer<TGridPrinter> m_gridPrinter;
     bool m_printing = false;
     // The previewer is brought up once per run: raising it on every sheet would take
     // the focus from whatever the user turned to while a long list is drawn.

@@ -134,7 +134,7 @@ void tst_Print::printerSettings()
     f.dialogs.onModal = answer("1.5", true, IdCancel);
     QVERIFY(!p->EditPageSetup());
     QCOMPARE(p->Page.TopMargin, qint64(20000));
-    QCOMPARE(p->Options, 0);
+    QCOMPARE(p->Options.toInt(), 0);
 
     f.dialogs.onModal = answer("abc", true, IdOk);
     QVERIFY(!p->EditPageSetup());
@@ -150,7 +150,9 @@ void tst_Print::printerSettings()
     QVERIFY(p->EditPageSetup());
     QCOMPARE(p->Page.TopMargin, qint64(12346));
     QCOMPARE(p->Page.LeftMargin, qint64(20000));
-    QCOMPARE(p->Options, gpColored | gpFitGridToPageWidth | gpFitByColWidths);
+    QCOMPARE(p->Options,
+        TGridPrinter::gpColored | TGridPrinter::gpFitGridToPageWidth
+            | TGridPrinter::gpFitByColWidths);
     QCOMPARE(p->PrintFontName, QStringLiteral("SimSun"));
     // The dialog shows the margins in general number format.
     QCOMPARE(shown, (QStringList { "2/2", "2/2", "2/2", "2/2" }));

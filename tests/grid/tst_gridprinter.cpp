@@ -1,4 +1,4 @@
-#include "GridTestDb.h"
+#include "OrderListGrid.h"
 
 #include "grid/print/GridPrinter.h"
 #include "grid/RecordGrid.h"
@@ -211,38 +211,23 @@ int R(double x)
     return int(std::nearbyint(x));
 }
 
-// The order list in small: a code column with the fixed footer text, a name, copies
-// and an amount with footer sums, screen widths 66, 250, 50 and 60 pixels.
-struct OrderList
+// The order list in small with the captions of the program, screen widths 66, 250,
+// 50 and 60 pixels, in the list's own fonts, and a printer for it.
+struct OrderList : OrderListGrid
 {
-    GridTestDb db;
-    std::unique_ptr<Query> q;
-    TRecordGrid grid;
     TGridPrinter printer;
 
     explicit OrderList(const QStringList &rows)
-        : db(QStringList { "create table t (code TEXT, name TEXT, copies INTEGER, amount REAL)" }
-            + rows)
+        : OrderListGrid(rows,
+            { Column { QStringLiteral("报刊代号"), 66 }, Column { QStringLiteral("报刊名称"), 250 },
+                Column { QStringLiteral("份数"), 50 }, Column { QStringLiteral("金额"), 60 } })
     {
-        q = db.query("select * from t");
-        grid.setDataSet(q.get());
         QFont song(QStringLiteral("AR PL UMing CN"));
         song.setPixelSize(12);
         grid.setFont(song);
         grid.setTitleFont(song);
         grid.setFooterFont(song);
         grid.setFooterColor(QColor(252, 243, 184));
-        TGridColumn *code = grid.addColumn("code", "报刊代号", 66);
-        grid.addColumn("name", "报刊名称", 250);
-        TGridColumn *copies = grid.addColumn("copies", "份数", 50);
-        TGridColumn *amount = grid.addColumn("amount", "金额", 60);
-        amount->setDisplayFormat("0.00");
-        grid.setFooterRowCount(1);
-        code->footer()->setValueType(fvtStaticText);
-        code->footer()->setValue("合计");
-        copies->footer()->setValueType(fvtSum);
-        amount->footer()->setValueType(fvtSum);
-        grid.sumList()->setActive(true);
         printer.SetGrid(&grid);
         QFont tahoma(QStringLiteral("Tahoma"));
         tahoma.setPixelSize(11);
@@ -309,6 +294,7 @@ private slots:
     void fitToPageWidth_data();
     void fitToPageWidth();
     void optimalColumnWidths();
+    void optionBits();
 };
 
 void TestGridPrinter::macros_data()
@@ -654,8 +640,9 @@ void TestGridPrinter::fitToPageWidth_data()
     QTest::addColumn<int>("options");
     QTest::addColumn<int>("sheets");
     QTest::newRow("off") << 0 << 3;
-    QTest::newRow("column widths") << int(gpFitGridToPageWidth | gpFitByColWidths) << 1;
-    QTest::newRow("scaled") << int(gpFitGridToPageWidth) << 1;
+    QTest::newRow("column widths")
+        << int(TGridPrinter::gpFitGridToPageWidth | TGridPrinter::gpFitByColWidths) << 1;
+    QTest::newRow("scaled") << int(TGridPrinter::gpFitGridToPageWidth) << 1;
 }
 
 void TestGridPrinter::fitToPageWidth()
@@ -666,7 +653,7 @@ void TestGridPrinter::fitToPageWidth()
     const QList<int> screen { 300, 250, 700, 20 };
     for (int i = 0; i < screen.size(); ++i)
         f.grid.column(i)->setWidth(screen[i]);
-    f.printer.Options = options;
+    f.printer.Options = TGridPrintOptions::fromInt(options);
     TestPrinter pixels(TestPrinter::Pixels);
     f.printer.RenderTo(&pixels);
     QCOMPARE(pixels.sheetCount(), sheets);
@@ -704,7 +691,7 @@ void TestGridPrinter::optimalColumnWidths()
         return out;
     };
     QCOMPARE(widths(), (QList<int> { 100, 376, 76, 92 }));
-    f.printer.Options = gpOptimalColWidths;
+    f.printer.Options = TGridPrinter::gpOptimalColWidths;
     const QList<int> optimal = widths();
     QCOMPARE(optimal.size(), 4);
     // The code column narrows to its caption, the name column widens to its text.
@@ -714,6 +701,18 @@ void TestGridPrinter::optimalColumnWidths()
     TestPrinter texts(TestPrinter::Texts);
     f.printer.RenderTo(&texts);
     QCOMPARE(texts.lines(0).last(), QStringLiteral("合计|1|2"));
+}
+
+// The options keep their bits: bit 0 fits the width, bit 1 colours, bit 2 stretches
+// rows, bit 3 fits by column widths, bit 4 takes optimal widths.
+void TestGridPrinter::optionBits()
+{
+    const QMetaEnum e = QMetaEnum::fromType<TGridPrintOptions>();
+    QVERIFY(e.isFlag());
+    QCOMPARE(QByteArray(e.valueToKeys(0x1f)),
+        QByteArray("gpFitGridToPageWidth|gpColored|gpRowAutoStretch|gpFitByColWidths|"
+                   "gpOptimalColWidths"));
+    QCOMPARE(QByteArray(e.valueToKeys(0x0a)), QByteArray("gpColored|gpFitByColWidths"));
 }
 
 QTEST_MAIN(TestGridPrinter)

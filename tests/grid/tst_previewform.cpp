@@ -170,8 +170,8 @@ private slots:
         TPreviewForm form;
         TPrinterPreview *printer = form.PreviewBox()->Printer();
         int setupCalls = 0;
-        int grid = 0;
-        printer->setPageSetupHandler([&] { ++setupCalls; });
+        TGridPrinter grid;
+        grid.OnPrinterSetupDialog = [&] { ++setupCalls; };
         printer->setGridPrinter(&grid);
         printer->StartJob();
         QVERIFY(!form.isVisible());
@@ -200,6 +200,26 @@ private slots:
 
         form.tbtPrinterSetupDialog->click();
         QCOMPARE(setupCalls, 1);
+    }
+
+    // The preview window outlives the main window's grid printer: its page-setup
+    // command must not reach a printer that has gone.
+    void pageSetupForgetsAGonePrinter()
+    {
+        TPreviewForm form;
+        TPrinterPreview *printer = form.PreviewBox()->Printer();
+        int setupCalls = 0;
+        {
+            TGridPrinter grid;
+            grid.OnPrinterSetupDialog = [&] { ++setupCalls; };
+            printer->setGridPrinter(&grid);
+            recordSheets(printer, 1);
+            QVERIFY(form.PreviewBox()->HasPageSetup());
+        }
+        QVERIFY(!form.PreviewBox()->HasPageSetup());
+        form.PreviewBox()->RunPageSetup();
+        form.PreviewBox()->RedrawForDevice();
+        QCOMPARE(setupCalls, 0);
     }
 
     void zoomLayout_data()

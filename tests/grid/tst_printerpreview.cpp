@@ -1,3 +1,4 @@
+#include "grid/print/GridPrinter.h"
 #include "grid/print/PrinterPreview.h"
 #include "platform/PrinterService.h"
 
@@ -16,20 +17,14 @@ public:
     void PrinterPreviewChanged() override { ++changed; }
     void OpenPreviewer() override { opens.append(sheetCount); }
     void LayoutPage() override { layouts.append(sheetCount); }
-    void TakeRunHandlers(
-        std::function<void()> pageSetup, std::function<void()>, void *gridPrinter) override
-    {
-        handedPageSetup = bool(pageSetup);
-        handedGridPrinter = gridPrinter;
-    }
+    void TakeGridPrinter(TGridPrinter *gridPrinter) override { handedGridPrinter = gridPrinter; }
 
     int sheetCount = -1;
     int currentSheet = -1;
     int changed = 0;
     QList<int> opens; // sheet count at each "open the previewer"
     QList<int> layouts; // sheet count at each "lay out again"
-    bool handedPageSetup = false;
-    void *handedGridPrinter = nullptr;
+    TGridPrinter *handedGridPrinter = nullptr;
 };
 }
 
@@ -75,9 +70,10 @@ private slots:
         TPrinterPreview printer;
         RecordingView view;
         printer.SetView(&view);
-        int token = 0;
-        printer.setGridPrinter(&token);
-        printer.setPageSetupHandler([] {});
+        TGridPrinter gridPrinter;
+        int pageSetups = 0;
+        gridPrinter.OnPrinterSetupDialog = [&] { ++pageSetups; };
+        printer.setGridPrinter(&gridPrinter);
 
         printer.StartJob();
         QVERIFY(printer.IsPrinting());
@@ -104,8 +100,9 @@ private slots:
         QCOMPARE(view.layouts, layouts);
         QCOMPARE(view.changed, sheets + 1);
         // The run's handlers go to the view and are cleared here.
-        QCOMPARE(view.handedGridPrinter, static_cast<void *>(&token));
-        QVERIFY(view.handedPageSetup);
+        QCOMPARE(view.handedGridPrinter, &gridPrinter);
+        view.handedGridPrinter->PreviewPageSetup(); // the page setup the run handed over
+        QCOMPARE(pageSetups, 1);
         QVERIFY(!printer.gridPrinter());
     }
 

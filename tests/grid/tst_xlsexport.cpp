@@ -1,4 +1,4 @@
-#include "GridTestDb.h"
+#include "OrderListGrid.h"
 
 #include "grid/export/GridExporter.h"
 #include "grid/RecordGrid.h"
@@ -90,33 +90,9 @@ double numberValue(const Record &r)
     return v;
 }
 
-// An order list in small: code with the fixed footer text, a name, copies and amount
-// with footer sums, one footer row, titles on.
-struct OrderSheet
-{
-    GridTestDb db;
-    std::unique_ptr<Query> q;
-    TRecordGrid grid;
-
-    explicit OrderSheet(const QStringList &rows)
-        : db(QStringList { "create table t (code TEXT, name TEXT, copies INTEGER, amount REAL)" }
-            + rows)
-    {
-        q = db.query("select * from t");
-        grid.setDataSet(q.get());
-        TGridColumn *code = grid.addColumn("code");
-        grid.addColumn("name", "名称");
-        TGridColumn *copies = grid.addColumn("copies");
-        TGridColumn *amount = grid.addColumn("amount");
-        amount->setDisplayFormat("0.00");
-        grid.setFooterRowCount(1);
-        code->footer()->setValueType(fvtStaticText);
-        code->footer()->setValue("合计");
-        copies->footer()->setValueType(fvtSum);
-        amount->footer()->setValueType(fvtSum);
-        grid.sumList()->setActive(true);
-    }
-};
+// The order list in small with its field names as captions (the name column's is
+// 名称), titles on.
+using OrderSheet = OrderListGrid;
 
 QByteArray exportToBytes(TRecordGrid &grid, bool exportAll = true)
 {
