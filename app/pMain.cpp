@@ -10,6 +10,7 @@
 #include "data/DatabaseError.h"
 #include "data/DatabaseLock.h"
 #include "data/DataSource.h"
+#include "data/KeywordSearch.h"
 #include "data/Query.h"
 #include "data/Tables.h"
 #include "product/Product.h"
@@ -417,28 +418,19 @@ void TfMain::searchPage(int pageIndex)
 {
     const SearchBar &bar = m_bars[pageIndex];
     Query *q = pageQuery(pageIndex);
-    q->setSql({Product::catalogueStatement(pageIndex)});
-    q->setParameters({});
-
+    const QString statement = Product::catalogueStatement(pageIndex);
+    // Emptied first: a search refused below leaves no older result on the page.
+    q->setSql({statement});
     const QString keyword = trimControl(bar.keyword->text());
-    if (!keyword.isEmpty()) {
-        // The field comes only from the fixed list; the keyword is always bound as a
-        // parameter, never spliced into the statement.
-        const QString field = bar.combo->currentText();
-        if (!Product::page(pageIndex).searchFields.contains(field))
-            throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
-        if (bar.partial->isChecked()) {
-            QString pattern = keyword;
-            pattern.replace(u'\\', QStringLiteral("\\\\"));
-            pattern.replace(u'%', QStringLiteral("\\%"));
-            pattern.replace(u'_', QStringLiteral("\\_"));
-            q->addSqlLine(QStringLiteral(" where ") + field + QStringLiteral(" like ? escape '\\'"));
-            q->setParameters({QStringLiteral("%") + pattern + QStringLiteral("%")});
-        } else {
-            q->addSqlLine(QStringLiteral(" where ") + field + QStringLiteral(" = ? collate nocase"));
-            q->setParameters({keyword});
-        }
-    }
+    const QString field = bar.combo->currentText();
+    // The field is written into the statement: it comes only from the fixed list.
+    if (!keyword.isEmpty() && !Product::page(pageIndex).searchFields.contains(field))
+        throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
+    const KeywordMatch match = bar.partial->isChecked() ? KeywordMatch::Contains
+                                                        : KeywordMatch::Whole;
+    const SqlStatement search = keywordSearch(statement, field, keyword, match);
+    q->setSql(search.lines);
+    q->setParameters(search.parameters);
     q->open();
     GlgBtn1->setFocus();
 }
