@@ -1,6 +1,7 @@
 #include "app/pMain.h"
 
 #include "app/DetailPanel.h"
+#include "app/ExportFileName.h"
 #include "app/GridSetup.h"
 #include "app/HpKh.h"
 #include "app/OrderRules.h"
@@ -689,9 +690,8 @@ void TfMain::GlgBtn5Click()
                     << QStringLiteral("客户名称：") + qKh->fieldByName(fieldName(CustName)).asString()
                     << QStringLiteral("客户地址：") + qKh->fieldByName(fieldName(Address)).asString()
                     << QStringLiteral("联系电话：") + qKh->fieldByName(fieldName(Phone)).asString();
-    QString pdfName = CustomerText() + PageLabel() + QStringLiteral(".pdf");
-    pdfName.replace(QLatin1Char('/'), QChar(0xFF0F));
-    SetPreviewPdfFileName(pdfName);
+    SetPreviewPdfFileName(
+        ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("pdf")));
     OrderPrinter->ShowPreview();
 }
 
@@ -714,9 +714,9 @@ QString TfMain::CustomerText() const
     if (!qKh->isActive() || qKh->recordCount() == 0)
         return QString();
     qKh->first();
-    return qKh->fieldByName(fieldName(CustName)).asString() + QStringLiteral("(地址：")
-        + qKh->fieldByName(fieldName(Address)).asString() + QStringLiteral(";电话：")
-        + qKh->fieldByName(fieldName(Phone)).asString() + QStringLiteral(")");
+    return ExportFileName::customerText(qKh->fieldByName(fieldName(CustName)).asString(),
+                                        qKh->fieldByName(fieldName(Address)).asString(),
+                                        qKh->fieldByName(fieldName(Phone)).asString());
 }
 
 QString TfMain::PageLabel() const
@@ -731,10 +731,8 @@ void TfMain::GlgBtn4Click()
     if (!outputReady())
         return;
     DialogService::SaveRequest request;
-    // A '/' in a customer detail would make the proposal point into a folder; the
-    // full-width slash reads the same and keeps it one file name.
-    request.fileName = CustomerText() + PageLabel() + QStringLiteral(".xls");
-    request.fileName.replace(QLatin1Char('/'), QChar(0xFF0F));
+    request.fileName
+        = ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("xls"));
     request.defaultSuffix = QStringLiteral("xls");
     request.filter = QStringLiteral("xls (*.xls)");
     request.confirmOverwrite = true;
