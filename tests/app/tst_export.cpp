@@ -122,7 +122,7 @@ void tst_Export::commonStart()
         QCOMPARE(f.dialogs.messages[0].text, message);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
         QCOMPARE(f.dialogs.messages[0].flags,
-                 unsigned(MessageFlags::Ok | MessageFlags::IconWarning));
+                 MessageFlags::Ok | MessageFlags::IconWarning);
     }
     QCOMPARE(f.dialogs.modalCount, customerDialogs);
     QCOMPARE(f.dialogs.saveRequests.size(), proposal.isEmpty() ? 0 : 1);
@@ -178,7 +178,7 @@ void tst_Export::unwritableFileIsReported()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
              QString("Cannot create file \"%1\". No such file or directory").arg(path));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QVERIFY(!QFile::exists(path));
 }
 
@@ -205,7 +205,7 @@ void tst_Export::tooLongNameIsReported()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
              QString("Cannot create file \"%1\". File name too long").arg(path));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QCOMPARE(QDir(db.dir()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 
