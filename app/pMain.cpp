@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -57,31 +58,6 @@ QString pageFilter(int pageIndex)
 {
     return fieldName(Tables::F::Type) + u'=' + QString::number(pageIndex);
 }
-
-// Keeps the order list usable when writing a new line fails half-way: the unsaved
-// row is dropped, the page filter is on again and the bound controls are resumed.
-class AppendGuard
-{
-public:
-    explicit AppendGuard(Query *q) : m_q(q) { m_q->disableControls(); }
-    ~AppendGuard()
-    {
-        if (!m_done) {
-            try {
-                if (m_q->state() == Query::State::Insert || m_q->state() == Query::State::Edit)
-                    m_q->cancel();
-                m_q->setFiltered(true);
-            } catch (...) {
-            }
-        }
-        m_q->enableControls();
-    }
-    void done() { m_done = true; }
-
-private:
-    Query *m_q;
-    bool m_done = false;
-};
 }
 
 TfMain::TfMain(QWidget *parent)
@@ -523,29 +499,44 @@ void TfMain::GlgBtn1Click()
         return;
     }
 
-    {
-        // The page's own filter lets the new line through, and a posted line stays in
-        // the list anyway until the filter is applied again. With that filter on, the
-        // line is appended under it: switching it off and on again would walk every
-        // line and recount the totals twice for each order. Only the move to the first
-        // line that switching it on makes is kept.
-        const bool pageFilterOn = qOrder->isFiltered() && qOrder->filter() == pageFilter(pageIndex);
-        AppendGuard guard(qOrder);
-        if (!pageFilterOn)
-            qOrder->setFiltered(false);
-        qOrder->append();
-        qOrder->fieldByName(fieldName(Code)).setAsString(fOrder->EditN1->text());
-        qOrder->fieldByName(fieldName(Name)).setAsString(fOrder->EditN2->text());
-        qOrder->fieldByName(fieldName(Type)).setAsInteger(pageIndex);
-        assignOrderTerms(today);
-        qOrder->post();
-        if (pageFilterOn)
-            qOrder->first();
-        else
-            qOrder->setFiltered(true);
-        guard.done();
-    }
+    appendOrderLine(pageIndex, today);
     focusKeyword();
+}
+
+void TfMain::appendOrderLine(int pageIndex, const QDate &today)
+{
+    using namespace Tables::F;
+    // The page's own filter lets the new line through, and a posted line stays in the
+    // list anyway until the filter is applied again. With that filter on, the line is
+    // appended under it: switching it off and on again would walk every line and
+    // recount the totals twice for each order. Only the move to the first line that
+    // switching it on makes is kept.
+    const bool pageFilterOn = qOrder->isFiltered() && qOrder->filter() == pageFilter(pageIndex);
+    qOrder->disableControls();
+    const auto resume = qScopeGuard([this] { qOrder->enableControls(); });
+    // Writing the line failed half-way: the unsaved row is dropped and the page filter
+    // is on again, so that the order list stays usable.
+    auto dropUnsaved = qScopeGuard([this] {
+        try {
+            if (qOrder->state() == Query::State::Insert || qOrder->state() == Query::State::Edit)
+                qOrder->cancel();
+            qOrder->setFiltered(true);
+        } catch (...) {
+        }
+    });
+    if (!pageFilterOn)
+        qOrder->setFiltered(false);
+    qOrder->append();
+    qOrder->fieldByName(fieldName(Code)).setAsString(fOrder->EditN1->text());
+    qOrder->fieldByName(fieldName(Name)).setAsString(fOrder->EditN2->text());
+    qOrder->fieldByName(fieldName(Type)).setAsInteger(pageIndex);
+    assignOrderTerms(today);
+    qOrder->post();
+    if (pageFilterOn)
+        qOrder->first();
+    else
+        qOrder->setFiltered(true);
+    dropUnsaved.dismiss();
 }
 
 void TfMain::assignOrderTerms(const QDate &today)
@@ -630,13 +621,8 @@ void TfMain::GlgBtn7Click()
     // One transaction for the page: a failure on any line, or a line another program
     // changed meanwhile, leaves every line of the page in place.
     qOrder->disableControls();
-    try {
-        qOrder->deleteAll();
-    } catch (...) {
-        qOrder->enableControls();
-        throw;
-    }
-    qOrder->enableControls();
+    const auto resume = qScopeGuard([this] { qOrder->enableControls(); });
+    qOrder->deleteAll();
 }
 
 void TfMain::GlgBtn10Click()

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -1421,40 +1422,6 @@ void Query::deleteRecord()
     emit afterScroll();
 }
 
-namespace {
-// Ends the savepoint of a deleteAll: rolled back unless released.
-class DeleteTransaction
-{
-public:
-    explicit DeleteTransaction(sqlite3 *db)
-        : m_db(db)
-    {
-        m_open = sqlite3_exec(m_db, "savepoint delete_all", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~DeleteTransaction()
-    {
-        if (!m_open)
-            return;
-        sqlite3_exec(m_db, "rollback to delete_all", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr);
-    }
-    DeleteTransaction(const DeleteTransaction &) = delete;
-    DeleteTransaction &operator=(const DeleteTransaction &) = delete;
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        if (sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    sqlite3 *m_db;
-    bool m_open = false;
-};
-} // namespace
-
 void Query::deleteAll()
 {
     d->requireEditable(QStringLiteral("删除记录失败"));
@@ -1464,9 +1431,13 @@ void Query::deleteAll()
         return;
     const QString doing = QStringLiteral("删除记录失败（%1）").arg(d->table);
     sqlite3 *db = d->db();
-    DeleteTransaction transaction(db);
-    if (!transaction.isOpen())
+    if (sqlite3_exec(db, "savepoint delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
         d->fail(doing);
+    // Rolled back unless released at the end: a failure on any row leaves every row.
+    auto rollBack = qScopeGuard([db] {
+        sqlite3_exec(db, "rollback to delete_all", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "release delete_all", nullptr, nullptr, nullptr);
+    });
     // Each row is found only as it was read, as by a single delete; rows with nulls
     // and texts in the same fields share one statement, and the values are bound
     // from the stored row as they are.
@@ -1527,8 +1498,9 @@ void Query::deleteAll()
             throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
     }
     statements.clear(); // a statement still running would hold the transaction open
-    if (!transaction.commit())
+    if (sqlite3_exec(db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
         d->fail(doing);
+    rollBack.dismiss();
     for (const int index : d->visible)
         d->rows[std::size_t(index)].data = nullptr;
     d->visible.clear();

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
@@ -390,7 +391,9 @@ void TRecordGrid::applyColumnGeometry()
 
 void TRecordGrid::selectCurrentRecord(int position)
 {
+    // The view's own row change that this causes is not a move of the data set.
     m_syncing = true;
+    const auto synced = qScopeGuard([this] { m_syncing = false; });
     QItemSelectionModel *sel = m_view->selectionModel();
     if (position < 0 || position >= m_model->rowCount() || columnCount() == 0) {
         sel->clear();
@@ -409,7 +412,6 @@ void TRecordGrid::selectCurrentRecord(int position)
         sideways->setValue(x);
         m_indicator->setCurrentRow(position);
     }
-    m_syncing = false;
 }
 
 void TRecordGrid::viewRowChanged(int row)
