@@ -8,6 +8,7 @@
 #include "grid/RowIndicator.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -250,20 +251,24 @@ void TestRecordGrid::onlyShownRowsAreRead()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QCoreApplication::processEvents();
     const int visibleRows = grid.view()->viewport()->height() / grid.view()->rowHeight(0) + 2;
+    qint64 cellReads = 0;
+    RecordGridTestHook::cellRead = [&](const TRecordGridModel *model) {
+        if (model == grid.model())
+            ++cellReads;
+    };
+    const auto unhook = qScopeGuard([] { RecordGridTestHook::cellRead = nullptr; });
 
-    grid.model()->resetCellReads();
     grid.view()->scrollToBottom();
     grid.view()->viewport()->repaint();
-    QVERIFY(grid.model()->cellReads() > 0);
-    QVERIFY2(grid.model()->cellReads() <= qint64(visibleRows) * 2 * 3,
-        qPrintable(QString::number(grid.model()->cellReads())));
+    QVERIFY(cellReads > 0);
+    QVERIFY2(cellReads <= qint64(visibleRows) * 2 * 3, qPrintable(QString::number(cellReads)));
 
     // Moving the data set to its last record scrolls there and reads little more.
-    grid.model()->resetCellReads();
+    cellReads = 0;
     q->last();
     grid.view()->viewport()->repaint();
     QCOMPARE(grid.view()->selectionModel()->currentIndex().row(), 99999);
-    QVERIFY(grid.model()->cellReads() <= qint64(visibleRows) * 2 * 3);
+    QVERIFY(cellReads <= qint64(visibleRows) * 2 * 3);
 }
 
 void TestRecordGrid::footerPaintedUnderItsColumn()
