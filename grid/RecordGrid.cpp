@@ -8,6 +8,7 @@
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
 #include "platform/ErrorReport.h"
+#include "platform/SysColor.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -22,7 +23,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
     , m_sumList(std::make_unique<TGridSumList>())
     , m_footerColor(palette().color(QPalette::Active, QPalette::Base))
     , m_footerFont(font())
-    , m_oddRowColor(colorFromBgr(DefaultOddRowColor))
+    , m_oddRowColor(SysColor::toQColor(DefaultOddRowColor))
     , m_cellColor(palette().color(QPalette::Active, QPalette::Base))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -1,7 +1,7 @@
 #include "GridTestDb.h"
 #include "support/FakeDialogService.h"
 
-#include "grid/GridColor.h"
+#include "platform/SysColor.h"
 #include "grid/GridFooter.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
@@ -108,7 +108,7 @@ void TestRecordGrid::alternateRowsAndAlignment()
     const QColor odd = fx.grid.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>();
     const QColor even = fx.grid.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>();
     QCOMPARE(odd, QColor(235, 245, 245));
-    QCOMPARE(colorFromBgr(16119275), QColor(235, 245, 245));
+    QCOMPARE(SysColor::toQColor(16119275), QColor(235, 245, 245));
     QCOMPARE(even, fx.grid.cellColor());
     QVERIFY(even != odd);
     auto align = [&](int col) {
@@ -274,7 +274,7 @@ void TestRecordGrid::onlyShownRowsAreRead()
 void TestRecordGrid::footerPaintedUnderItsColumn()
 {
     GridFixture fx;
-    const QColor paleYellow = colorFromBgr(12121084);
+    const QColor paleYellow = SysColor::toQColor(12121084);
     QCOMPARE(paleYellow, QColor(252, 243, 184));
     fx.grid.setFooterRowCount(1);
     fx.grid.setFooterColor(paleYellow);
