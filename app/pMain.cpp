@@ -12,6 +12,7 @@
 #include "data/DatabaseLock.h"
 #include "data/DataSource.h"
 #include "data/KeywordSearch.h"
+#include "data/NumberText.h"
 #include "data/Query.h"
 #include "data/Tables.h"
 #include "product/Product.h"

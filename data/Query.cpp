@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Filter.h"
+#include "data/NumberText.h"
 #include "data/RowStore.h"
 
 #include <QCoreApplication>
@@ -700,7 +701,7 @@ QString Field::asString() const
     if (!v.isValid())
         return QString();
     if (v.typeId() == QMetaType::Double)
-        return floatText(v.toDouble());
+        return generalNumberText(v.toDouble());
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
@@ -813,7 +814,7 @@ void Field::setAsFloat(double v)
         m_query->assign(m_index, QVariant(v));
         return;
     case FieldKind::Text:
-        m_query->assign(m_index, QVariant(floatText(v)));
+        m_query->assign(m_index, QVariant(generalNumberText(v)));
         return;
     }
 }
@@ -1229,7 +1230,7 @@ QString Query::displayTextAt(int position, int fieldIndex) const
         const QVariant v = d->buffer[std::size_t(fieldIndex)];
         if (!v.isValid())
             return QString();
-        return v.typeId() == QMetaType::Double ? floatText(v.toDouble()) : v.toString();
+        return v.typeId() == QMetaType::Double ? generalNumberText(v.toDouble()) : v.toString();
     }
     return d->cellAt(position, fieldIndex).text();
 }
