@@ -390,8 +390,8 @@ void tst_Ordering::customer()
 void tst_Ordering::customerSecondUseEditsTheRow()
 {
     TestDatabase db;
-    db.execute("insert into KH values ('甲', '乙', '1')");
-    db.execute("insert into KH values ('second', 'row', '2')");
+    db.addCustomer("甲", "乙", "1");
+    db.addCustomer("second", "row", "2");
     MainFixture f(db);
     f.start();
     TfKh *k = f.customer;

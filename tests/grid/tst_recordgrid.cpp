@@ -17,8 +17,7 @@
 
 namespace {
 
-const QString Create
-    = QStringLiteral("create table t (code TEXT, copies INTEGER, amount REAL, kind INTEGER)");
+const QString Create = GridTestDb::orderTable();
 
 QStringList fiveRows()
 {
