@@ -6,8 +6,10 @@
 #include "product/Product.h"
 #include "grid/ColumnFooter.h"
 #include "grid/DBSumList.h"
+#include "grid/GridColor.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
+#include "platform/SysColor.h"
 
 #include <QObject>
 
@@ -20,16 +22,14 @@ void follow(TRecordGrid *grid, DataSource *source)
     QObject::connect(source, &DataSource::dataSetChanged, grid, &TRecordGrid::setDataSet);
 }
 
-QColor fromBgr(unsigned value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+// The order grid's totals row.
+constexpr quint32 OrderFooterColor = 12121084; // RGB 252, 243, 184
 }
 
 void configureCatalogueGrid(TRecordGrid *grid, int pageIndex, DataSource *source)
 {
     grid->setFont(WindowStyle::songFont());
-    grid->setOddRowColor(fromBgr(16119275));
+    grid->setOddRowColor(SysColor::toQColor(DefaultOddRowColor));
     for (const QString &field : Product::page(pageIndex).gridFields)
         grid->addColumn(field, field, Product::catalogueColumnWidth(field));
     follow(grid, source);
@@ -39,7 +39,7 @@ void configureOrderGrid(TRecordGrid *grid, DataSource *source)
 {
     using namespace Tables::F;
     grid->setFont(WindowStyle::songFont());
-    grid->setOddRowColor(fromBgr(16119275));
+    grid->setOddRowColor(SysColor::toQColor(DefaultOddRowColor));
     struct Col {
         const char16_t *field;
         int width;
@@ -52,7 +52,7 @@ void configureOrderGrid(TRecordGrid *grid, DataSource *source)
     grid->column(4)->setDisplayFormat(QStringLiteral("0.00"));
 
     grid->setFooterRowCount(1);
-    grid->setFooterColor(fromBgr(12121084));
+    grid->setFooterColor(SysColor::toQColor(OrderFooterColor));
     grid->setFooterFont(WindowStyle::songFont());
     grid->column(0)->footer()->setValueType(fvtStaticText);
     grid->column(0)->footer()->setValue(QStringLiteral("合计"));

@@ -1,6 +1,7 @@
 #include "app/pMain.h"
 
 #include "app/DetailPanel.h"
+#include "app/ExportFileName.h"
 #include "app/GridSetup.h"
 #include "app/HpKh.h"
 #include "app/OrderRules.h"
@@ -10,6 +11,8 @@
 #include "data/DatabaseError.h"
 #include "data/DatabaseLock.h"
 #include "data/DataSource.h"
+#include "data/KeywordSearch.h"
+#include "data/NumberText.h"
 #include "data/Query.h"
 #include "data/Tables.h"
 #include "product/Product.h"
@@ -32,6 +35,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
@@ -55,31 +59,6 @@ QString pageFilter(int pageIndex)
 {
     return fieldName(Tables::F::Type) + u'=' + QString::number(pageIndex);
 }
-
-// Keeps the order list usable when writing a new line fails half-way: the unsaved
-// row is dropped, the page filter is on again and the bound controls are resumed.
-class AppendGuard
-{
-public:
-    explicit AppendGuard(Query *q) : m_q(q) { m_q->disableControls(); }
-    ~AppendGuard()
-    {
-        if (!m_done) {
-            try {
-                if (m_q->state() == Query::State::Insert || m_q->state() == Query::State::Edit)
-                    m_q->cancel();
-                m_q->setFiltered(true);
-            } catch (...) {
-            }
-        }
-        m_q->enableControls();
-    }
-    void done() { m_done = true; }
-
-private:
-    Query *m_q;
-    bool m_done = false;
-};
 }
 
 TfMain::TfMain(QWidget *parent)
@@ -417,28 +396,19 @@ void TfMain::searchPage(int pageIndex)
 {
     const SearchBar &bar = m_bars[pageIndex];
     Query *q = pageQuery(pageIndex);
-    q->setSql({Product::catalogueStatement(pageIndex)});
-    q->setParameters({});
-
+    const QString statement = Product::catalogueStatement(pageIndex);
+    // Emptied first: a search refused below leaves no older result on the page.
+    q->setSql({statement});
     const QString keyword = trimControl(bar.keyword->text());
-    if (!keyword.isEmpty()) {
-        // The field comes only from the fixed list; the keyword is always bound as a
-        // parameter, never spliced into the statement.
-        const QString field = bar.combo->currentText();
-        if (!Product::page(pageIndex).searchFields.contains(field))
-            throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
-        if (bar.partial->isChecked()) {
-            QString pattern = keyword;
-            pattern.replace(u'\\', QStringLiteral("\\\\"));
-            pattern.replace(u'%', QStringLiteral("\\%"));
-            pattern.replace(u'_', QStringLiteral("\\_"));
-            q->addSqlLine(QStringLiteral(" where ") + field + QStringLiteral(" like ? escape '\\'"));
-            q->setParameters({QStringLiteral("%") + pattern + QStringLiteral("%")});
-        } else {
-            q->addSqlLine(QStringLiteral(" where ") + field + QStringLiteral(" = ? collate nocase"));
-            q->setParameters({keyword});
-        }
-    }
+    const QString field = bar.combo->currentText();
+    // The field is written into the statement: it comes only from the fixed list.
+    if (!keyword.isEmpty() && !Product::page(pageIndex).searchFields.contains(field))
+        throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
+    const KeywordMatch match = bar.partial->isChecked() ? KeywordMatch::Contains
+                                                        : KeywordMatch::Whole;
+    const SqlStatement search = keywordSearch(statement, field, keyword, match);
+    q->setSql(search.lines);
+    q->setParameters(search.parameters);
     q->open();
     GlgBtn1->setFocus();
 }
@@ -530,29 +500,44 @@ void TfMain::GlgBtn1Click()
         return;
     }
 
-    {
-        // The page's own filter lets the new line through, and a posted line stays in
-        // the list anyway until the filter is applied again. With that filter on, the
-        // line is appended under it: switching it off and on again would walk every
-        // line and recount the totals twice for each order. Only the move to the first
-        // line that switching it on makes is kept.
-        const bool pageFilterOn = qOrder->isFiltered() && qOrder->filter() == pageFilter(pageIndex);
-        AppendGuard guard(qOrder);
-        if (!pageFilterOn)
-            qOrder->setFiltered(false);
-        qOrder->append();
-        qOrder->fieldByName(fieldName(Code)).setAsString(fOrder->EditN1->text());
-        qOrder->fieldByName(fieldName(Name)).setAsString(fOrder->EditN2->text());
-        qOrder->fieldByName(fieldName(Type)).setAsInteger(pageIndex);
-        assignOrderTerms(today);
-        qOrder->post();
-        if (pageFilterOn)
-            qOrder->first();
-        else
-            qOrder->setFiltered(true);
-        guard.done();
-    }
+    appendOrderLine(pageIndex, today);
     focusKeyword();
+}
+
+void TfMain::appendOrderLine(int pageIndex, const QDate &today)
+{
+    using namespace Tables::F;
+    // The page's own filter lets the new line through, and a posted line stays in the
+    // list anyway until the filter is applied again. With that filter on, the line is
+    // appended under it: switching it off and on again would walk every line and
+    // recount the totals twice for each order. Only the move to the first line that
+    // switching it on makes is kept.
+    const bool pageFilterOn = qOrder->isFiltered() && qOrder->filter() == pageFilter(pageIndex);
+    qOrder->disableControls();
+    const auto resume = qScopeGuard([this] { qOrder->enableControls(); });
+    // Writing the line failed half-way: the unsaved row is dropped and the page filter
+    // is on again, so that the order list stays usable.
+    auto dropUnsaved = qScopeGuard([this] {
+        try {
+            if (qOrder->state() == Query::State::Insert || qOrder->state() == Query::State::Edit)
+                qOrder->cancel();
+            qOrder->setFiltered(true);
+        } catch (...) {
+        }
+    });
+    if (!pageFilterOn)
+        qOrder->setFiltered(false);
+    qOrder->append();
+    qOrder->fieldByName(fieldName(Code)).setAsString(fOrder->EditN1->text());
+    qOrder->fieldByName(fieldName(Name)).setAsString(fOrder->EditN2->text());
+    qOrder->fieldByName(fieldName(Type)).setAsInteger(pageIndex);
+    assignOrderTerms(today);
+    qOrder->post();
+    if (pageFilterOn)
+        qOrder->first();
+    else
+        qOrder->setFiltered(true);
+    dropUnsaved.dismiss();
 }
 
 void TfMain::assignOrderTerms(const QDate &today)
@@ -637,13 +622,8 @@ void TfMain::GlgBtn7Click()
     // One transaction for the page: a failure on any line, or a line another program
     // changed meanwhile, leaves every line of the page in place.
     qOrder->disableControls();
-    try {
-        qOrder->deleteAll();
-    } catch (...) {
-        qOrder->enableControls();
-        throw;
-    }
-    qOrder->enableControls();
+    const auto resume = qScopeGuard([this] { qOrder->enableControls(); });
+    qOrder->deleteAll();
 }
 
 void TfMain::GlgBtn10Click()
@@ -697,9 +677,8 @@ void TfMain::GlgBtn5Click()
                     << QStringLiteral("客户名称：") + qKh->fieldByName(fieldName(CustName)).asString()
                     << QStringLiteral("客户地址：") + qKh->fieldByName(fieldName(Address)).asString()
                     << QStringLiteral("联系电话：") + qKh->fieldByName(fieldName(Phone)).asString();
-    QString pdfName = CustomerText() + PageLabel() + QStringLiteral(".pdf");
-    pdfName.replace(QLatin1Char('/'), QChar(0xFF0F));
-    SetPreviewPdfFileName(pdfName);
+    SetPreviewPdfFileName(
+        ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("pdf")));
     OrderPrinter->ShowPreview();
 }
 
@@ -722,9 +701,9 @@ QString TfMain::CustomerText() const
     if (!qKh->isActive() || qKh->recordCount() == 0)
         return QString();
     qKh->first();
-    return qKh->fieldByName(fieldName(CustName)).asString() + QStringLiteral("(地址：")
-        + qKh->fieldByName(fieldName(Address)).asString() + QStringLiteral(";电话：")
-        + qKh->fieldByName(fieldName(Phone)).asString() + QStringLiteral(")");
+    return ExportFileName::customerText(qKh->fieldByName(fieldName(CustName)).asString(),
+                                        qKh->fieldByName(fieldName(Address)).asString(),
+                                        qKh->fieldByName(fieldName(Phone)).asString());
 }
 
 QString TfMain::PageLabel() const
@@ -739,10 +718,8 @@ void TfMain::GlgBtn4Click()
     if (!outputReady())
         return;
     DialogService::SaveRequest request;
-    // A '/' in a customer detail would make the proposal point into a folder; the
-    // full-width slash reads the same and keeps it one file name.
-    request.fileName = CustomerText() + PageLabel() + QStringLiteral(".xls");
-    request.fileName.replace(QLatin1Char('/'), QChar(0xFF0F));
+    request.fileName
+        = ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("xls"));
     request.defaultSuffix = QStringLiteral("xls");
     request.filter = QStringLiteral("xls (*.xls)");
     request.confirmOverwrite = true;

@@ -107,6 +107,8 @@ private:
     // Copies, period, full-year price and amount of the order row being written,
     // from the order dialog's texts.
     void assignOrderTerms(const QDate &today);
+    // Writes the order dialog's line into the order list, under the page's filter.
+    void appendOrderLine(int pageIndex, const QDate &today);
     bool ask(const QString &question);
     // The start shared by export and print: at least one order line on the page and
     // a stored customer (asking for one when there is none). False: stop.

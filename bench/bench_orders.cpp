@@ -240,7 +240,10 @@ int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font)
 class YesDialogs : public DialogService
 {
 public:
-    int messageBox(QWidget *, const QString &, const QString &, unsigned) override { return IdOk; }
+    int messageBox(QWidget *, const QString &, const QString &, MessageFlags::Flags) override
+    {
+        return IdOk;
+    }
     QString getSaveFileName(QWidget *, const SaveRequest &) override { return {}; }
     int execModal(QDialog *) override { return IdOk; }
     bool printDialog(QWidget *, QPrinter *, int, int, int *, int *) override { return false; }

@@ -3,11 +3,13 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Filter.h"
+#include "data/NumberText.h"
 #include "data/RowStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -699,7 +701,7 @@ QString Field::asString() const
     if (!v.isValid())
         return QString();
     if (v.typeId() == QMetaType::Double)
-        return floatText(v.toDouble());
+        return generalNumberText(v.toDouble());
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
@@ -812,7 +814,7 @@ void Field::setAsFloat(double v)
         m_query->assign(m_index, QVariant(v));
         return;
     case FieldKind::Text:
-        m_query->assign(m_index, QVariant(floatText(v)));
+        m_query->assign(m_index, QVariant(generalNumberText(v)));
         return;
     }
 }
@@ -1228,7 +1230,7 @@ QString Query::displayTextAt(int position, int fieldIndex) const
         const QVariant v = d->buffer[std::size_t(fieldIndex)];
         if (!v.isValid())
             return QString();
-        return v.typeId() == QMetaType::Double ? floatText(v.toDouble()) : v.toString();
+        return v.typeId() == QMetaType::Double ? generalNumberText(v.toDouble()) : v.toString();
     }
     return d->cellAt(position, fieldIndex).text();
 }
@@ -1421,40 +1423,6 @@ void Query::deleteRecord()
     emit afterScroll();
 }
 
-namespace {
-// Ends the savepoint of a deleteAll: rolled back unless released.
-class DeleteTransaction
-{
-public:
-    explicit DeleteTransaction(sqlite3 *db)
-        : m_db(db)
-    {
-        m_open = sqlite3_exec(m_db, "savepoint delete_all", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~DeleteTransaction()
-    {
-        if (!m_open)
-            return;
-        sqlite3_exec(m_db, "rollback to delete_all", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr);
-    }
-    DeleteTransaction(const DeleteTransaction &) = delete;
-    DeleteTransaction &operator=(const DeleteTransaction &) = delete;
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        if (sqlite3_exec(m_db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    sqlite3 *m_db;
-    bool m_open = false;
-};
-} // namespace
-
 void Query::deleteAll()
 {
     d->requireEditable(QStringLiteral("删除记录失败"));
@@ -1464,9 +1432,13 @@ void Query::deleteAll()
         return;
     const QString doing = QStringLiteral("删除记录失败（%1）").arg(d->table);
     sqlite3 *db = d->db();
-    DeleteTransaction transaction(db);
-    if (!transaction.isOpen())
+    if (sqlite3_exec(db, "savepoint delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
         d->fail(doing);
+    // Rolled back unless released at the end: a failure on any row leaves every row.
+    auto rollBack = qScopeGuard([db] {
+        sqlite3_exec(db, "rollback to delete_all", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "release delete_all", nullptr, nullptr, nullptr);
+    });
     // Each row is found only as it was read, as by a single delete; rows with nulls
     // and texts in the same fields share one statement, and the values are bound
     // from the stored row as they are.
@@ -1527,8 +1499,9 @@ void Query::deleteAll()
             throw DatabaseError(QStringLiteral("%1：%2").arg(doing, rowGone()));
     }
     statements.clear(); // a statement still running would hold the transaction open
-    if (!transaction.commit())
+    if (sqlite3_exec(db, "release delete_all", nullptr, nullptr, nullptr) != SQLITE_OK)
         d->fail(doing);
+    rollBack.dismiss();
     for (const int index : d->visible)
         d->rows[std::size_t(index)].data = nullptr;
     d->visible.clear();

@@ -1,5 +1,7 @@
 #include "data/RowStore.h"
 
+#include "data/NumberText.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -16,11 +18,6 @@ std::size_t headerSize(int columns)
     return (std::size_t(columns + 1) * 4 + std::size_t(columns) + 3) & ~std::size_t(3);
 }
 } // namespace
-
-QString floatText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
 
 qint64 Cell::integer() const
 {
@@ -44,7 +41,7 @@ QString Cell::text() const
     case Integer:
         return QString::number(integer());
     case Float:
-        return floatText(real());
+        return generalNumberText(real());
     case Text:
     case Blob:
         return QString::fromUtf8(data, size);

@@ -55,7 +55,3 @@ private:
     std::vector<Cell> m_scratch;
     std::vector<qint64> m_numbers;
 };
-
-// The text of a floating-point value: general notation, at most 15 significant
-// digits, no trailing zeros (120 -> "120", 10.5 -> "10.5").
-QString floatText(double value);

@@ -4,6 +4,7 @@
 
 #include "grid/FixedPoint.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 // ---- TDBSum ---------------------------------------------------------------
@@ -201,34 +202,6 @@ bool TDBSumListProducer::canRecount() const
         && m_dataSet->isActive();
 }
 
-namespace {
-
-// Puts the data set's controls back and ends the recount whatever happens in the walk.
-class RecountWalk
-{
-public:
-    RecountWalk(Query *q, bool &recounting)
-        : m_q(q)
-        , m_recounting(recounting)
-    {
-        m_q->disableControls();
-        m_recounting = true;
-    }
-    ~RecountWalk()
-    {
-        m_q->enableControls();
-        m_recounting = false;
-    }
-    RecountWalk(const RecountWalk &) = delete;
-    RecountWalk &operator=(const RecountWalk &) = delete;
-
-private:
-    Query *m_q;
-    bool &m_recounting;
-};
-
-} // namespace
-
 void TDBSumListProducer::fullRecount()
 {
     if (!canRecount())
@@ -263,7 +236,14 @@ void TDBSumListProducer::fullRecount()
             fields.push_back(name.isEmpty() ? -1 : m_dataSet->fieldIndex(name));
         }
         try {
-            RecountWalk walk(m_dataSet, m_recounting);
+            // The data set's controls come back and the recount ends whatever happens
+            // in the walk.
+            m_dataSet->disableControls();
+            m_recounting = true;
+            const auto endWalk = qScopeGuard([this, walked = m_dataSet] {
+                walked->enableControls();
+                m_recounting = false;
+            });
             ++m_walkCount;
             m_dataSet->first();
             while (!m_dataSet->eof()) {

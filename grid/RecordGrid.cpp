@@ -8,9 +8,11 @@
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
 #include "platform/ErrorReport.h"
+#include "platform/SysColor.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
@@ -21,7 +23,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
     , m_sumList(std::make_unique<TGridSumList>())
     , m_footerColor(palette().color(QPalette::Active, QPalette::Base))
     , m_footerFont(font())
-    , m_oddRowColor(colorFromBgr(DefaultOddRowColor))
+    , m_oddRowColor(SysColor::toQColor(DefaultOddRowColor))
     , m_cellColor(palette().color(QPalette::Active, QPalette::Base))
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -390,7 +392,9 @@ void TRecordGrid::applyColumnGeometry()
 
 void TRecordGrid::selectCurrentRecord(int position)
 {
+    // The view's own row change that this causes is not a move of the data set.
     m_syncing = true;
+    const auto synced = qScopeGuard([this] { m_syncing = false; });
     QItemSelectionModel *sel = m_view->selectionModel();
     if (position < 0 || position >= m_model->rowCount() || columnCount() == 0) {
         sel->clear();
@@ -409,7 +413,6 @@ void TRecordGrid::selectCurrentRecord(int position)
         sideways->setValue(x);
         m_indicator->setCurrentRow(position);
     }
-    m_syncing = false;
 }
 
 void TRecordGrid::viewRowChanged(int row)

@@ -4,6 +4,8 @@
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 
+std::function<void(const TRecordGridModel *)> RecordGridTestHook::cellRead;
+
 TRecordGridModel::TRecordGridModel(TRecordGrid *grid)
     : QAbstractTableModel(grid)
     , m_grid(grid)
@@ -140,7 +142,8 @@ QVariant TRecordGridModel::data(const QModelIndex &index, int role) const
     const TGridColumn *col = m_grid->column(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        ++m_cellReads;
+        if (RecordGridTestHook::cellRead)
+            RecordGridTestHook::cellRead(this);
         // displayTextAt checks the row against the data set as it is now.
         return col->displayTextAt(index.row());
     case Qt::TextAlignmentRole:

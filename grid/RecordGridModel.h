@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <functional>
 
 class Query;
 class TRecordGrid;
@@ -31,11 +32,6 @@ public:
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // How many cell texts were read from the data set (lets tests see that only the
-    // rows on screen are read).
-    qint64 cellReads() const { return m_cellReads; }
-    void resetCellReads() { m_cellReads = 0; }
-
 signals:
     // The data set's current record moved (or everything was read again).
     void currentRecordChanged(int position);
@@ -52,5 +48,11 @@ private:
     QPointer<Query> m_dataSet;
     QList<QMetaObject::Connection> m_connections;
     int m_rowCount = 0;
-    mutable qint64 m_cellReads = 0;
 };
+
+// Test hook: when set, called for every cell text a grid model reads from its data
+// set, so that tests can see only the rows on screen are read. The program never
+// sets it.
+namespace RecordGridTestHook {
+extern std::function<void(const TRecordGridModel *)> cellRead;
+}

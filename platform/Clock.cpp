@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <utility>
+
 namespace {
 class SystemClock : public Clock
 {
@@ -17,7 +19,7 @@ Clock *Clock::instance()
     return g_override ? g_override : &real;
 }
 
-void Clock::setInstance(Clock *clock)
+Clock *Clock::setInstance(Clock *clock)
 {
-    g_override = clock;
+    return std::exchange(g_override, clock);
 }

@@ -12,8 +12,9 @@ public:
     QDate today() const { return now().date(); }
 
     static Clock *instance();
-    // Installs a replacement (tests); nullptr restores the system clock. Not owned.
-    static void setInstance(Clock *clock);
+    // Installs a replacement (tests; see ScopedService); nullptr restores the system clock.
+    // Returns the replacement installed before, nullptr for none. Not owned.
+    static Clock *setInstance(Clock *clock);
 };
 
 // A clock that stands still at a set moment.

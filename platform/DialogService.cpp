@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QPrinter>
 #include <QPushButton>
+#include <utility>
 
 namespace {
 DialogService *g_override = nullptr;
@@ -23,18 +24,18 @@ DialogService *DialogService::instance()
     return g_override ? g_override : &real;
 }
 
-void DialogService::setInstance(DialogService *service)
+DialogService *DialogService::setInstance(DialogService *service)
 {
-    g_override = service;
+    return std::exchange(g_override, service);
 }
 
 int QtDialogService::messageBox(QWidget *parent, const QString &text, const QString &title,
-                                unsigned flags)
+                                MessageFlags::Flags flags)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
-    switch (flags & 0x00F0) {
+    switch (unsigned(flags & MessageFlags::IconMask)) {
     case MessageFlags::IconError: box.setIcon(QMessageBox::Critical); break;
     case MessageFlags::IconQuestion: box.setIcon(QMessageBox::Question); break;
     case MessageFlags::IconWarning: box.setIcon(QMessageBox::Warning); break;
@@ -42,13 +43,13 @@ int QtDialogService::messageBox(QWidget *parent, const QString &text, const QStr
     }
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
-    if ((flags & 0x000F) == MessageFlags::OkCancel) {
+    if ((flags & MessageFlags::ButtonMask) == MessageFlags::OkCancel) {
         cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
         box.setEscapeButton(ok);
     }
-    box.setDefaultButton((flags & MessageFlags::DefButton2) && cancel ? cancel : ok);
+    box.setDefaultButton(flags.testFlag(MessageFlags::DefButton2) && cancel ? cancel : ok);
     box.exec();
     return box.clickedButton() == ok ? IdOk : IdCancel;
 }

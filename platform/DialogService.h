@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
@@ -11,16 +12,21 @@ class QPrinter;
 class QWidget;
 
 // Message-box flags in the sense of the design: one button set, one icon, one default.
+// The button sets and the icons are values within their masks, not single bits.
 namespace MessageFlags {
-enum : unsigned {
+enum Flag : unsigned {
     Ok = 0x0000,
     OkCancel = 0x0001,
     IconError = 0x0010,     // stop sign
     IconQuestion = 0x0020,
     IconWarning = 0x0030,   // exclamation mark
     DefButton2 = 0x0100,
+    ButtonMask = 0x000F,
+    IconMask = 0x00F0,
 };
+Q_DECLARE_FLAGS(Flags, Flag)
 }
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageFlags::Flags)
 
 // Answers of a message box or modal dialog.
 enum DialogResult { IdOk = 1, IdCancel = 2 };
@@ -33,7 +39,7 @@ public:
     virtual ~DialogService();
 
     virtual int messageBox(QWidget *parent, const QString &text, const QString &title,
-                           unsigned flags) = 0;
+                           MessageFlags::Flags flags) = 0;
 
     struct SaveRequest {
         QString fileName;         // proposed name
@@ -64,8 +70,9 @@ public:
     virtual bool printerSetupDialog(QWidget *parent, PrinterSetup *setup) = 0;
 
     static DialogService *instance();
-    // Installs a replacement (tests); nullptr restores the real one. Not owned.
-    static void setInstance(DialogService *service);
+    // Installs a replacement (tests; see ScopedService); nullptr restores the real one.
+    // Returns the replacement installed before, nullptr for none. Not owned.
+    static DialogService *setInstance(DialogService *service);
 };
 
 // The real service: Qt message boxes and dialogs.
@@ -73,7 +80,7 @@ class QtDialogService : public DialogService
 {
 public:
     int messageBox(QWidget *parent, const QString &text, const QString &title,
-                   unsigned flags) override;
+                   MessageFlags::Flags flags) override;
     QString getSaveFileName(QWidget *parent, const SaveRequest &request) override;
     int execModal(QDialog *dialog) override;
     bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,

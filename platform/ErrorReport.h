@@ -14,7 +14,7 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
-// A text that is not a whole number where one is converted.
+// A text that is not a number where one is converted (see strToInt, strToFloat).
 class ConversionError : public TessivalError
 {
 public:
@@ -27,11 +27,6 @@ class FileError : public TessivalError
 public:
     using TessivalError::TessivalError;
 };
-
-// Whole-number conversion used by the commands: leading/trailing blanks are
-// allowed, anything else that is not an optional sign and digits fails with
-// "'%s' is not a valid integer value".
-int strToInt(const QString &text);
 
 // The general error report: runs a command and shows any error it throws in a
 // message box with the error's own text; the program goes on. Returns false when

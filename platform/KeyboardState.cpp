@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,7 @@ KeyboardState *KeyboardState::instance()
     return &real;
 }
 
-void KeyboardState::setInstance(KeyboardState *state)
+KeyboardState *KeyboardState::setInstance(KeyboardState *state)
 {
-    g_override = state;
+    return std::exchange(g_override, state);
 }

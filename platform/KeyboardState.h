@@ -15,8 +15,9 @@ public:
     // The application-wide state; the first call installs an event filter on the
     // running application that watches the Insert key.
     static KeyboardState *instance();
-    // Installs a replacement (tests); nullptr restores the application's. Not owned.
-    static void setInstance(KeyboardState *state);
+    // Installs a replacement (tests; see ScopedService); nullptr restores the application's.
+    // Returns the replacement installed before, nullptr for none. Not owned.
+    static KeyboardState *setInstance(KeyboardState *state);
 };
 
 // A keyboard state that only changes when told to.

@@ -1,6 +1,7 @@
 #include "platform/PrinterService.h"
 
 #include <QPrinterInfo>
+#include <utility>
 
 namespace {
 PrinterService *g_override = nullptr;
@@ -19,9 +20,9 @@ PrinterService *PrinterService::instance()
     return g_override ? g_override : &real;
 }
 
-void PrinterService::setInstance(PrinterService *service)
+PrinterService *PrinterService::setInstance(PrinterService *service)
 {
-    g_override = service;
+    return std::exchange(g_override, service);
 }
 
 QStringList SystemPrinterService::printerNames() const

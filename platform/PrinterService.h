@@ -17,8 +17,9 @@ public:
     virtual QPageSize defaultPaper(const QString &name) const;
 
     static PrinterService *instance();
-    // Installs a replacement (tests); nullptr restores the system's list. Not owned.
-    static void setInstance(PrinterService *service);
+    // Installs a replacement (tests; see ScopedService); nullptr restores the system's list.
+    // Returns the replacement installed before, nullptr for none. Not owned.
+    static PrinterService *setInstance(PrinterService *service);
 };
 
 // The printers the print system knows.

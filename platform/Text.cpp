@@ -3,6 +3,7 @@
 #include "platform/ErrorReport.h"
 
 #include <cmath>
+#include <limits>
 
 QString trimControl(const QString &text)
 {
@@ -15,11 +16,26 @@ QString trimControl(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString generalNumberText(double value)
+int strToInt(const QString &text)
 {
-    if (value == 0.0)
-        return QStringLiteral("0");   // also for -0.0
-    return QString::number(value, 'g', 15);
+    const QString t = trimControl(text);
+    bool ok = false;
+    qlonglong v = 0;
+    // Only an optional sign and decimal digits; no thousands separators or hex.
+    bool wellFormed = !t.isEmpty();
+    for (int i = 0; i < t.size() && wellFormed; ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            continue;
+        if ((c == u'-' || c == u'+') && i == 0 && t.size() > 1)
+            continue;
+        wellFormed = false;
+    }
+    if (wellFormed)
+        v = t.toLongLong(&ok);
+    if (!ok || v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return int(v);
 }
 
 double strToFloat(const QString &text)

@@ -6,10 +6,14 @@
 // and including the space), the trimming the commands apply to typed texts.
 QString trimControl(const QString &text);
 
-// General decimal form with at most 15 significant digits, trailing zeros dropped,
-// no digit grouping: 120 -> "120", 10.5 -> "10.5".
-QString generalNumberText(double value);
+// The conversions of typed texts to numbers. Blanks and control characters around
+// the number are dropped as trimControl drops them; anything else that is not part
+// of the number fails with a ConversionError naming the text as it was given.
 
-// Text to floating-point number with '.' as the decimal separator; blanks around it
-// are allowed. Throws ConversionError "'%s' is not a valid floating point value".
+// Whole number: an optional sign and decimal digits within the range of int, no
+// thousands separators or hex. Fails with "'%s' is not a valid integer value".
+int strToInt(const QString &text);
+
+// Floating-point number with '.' as the decimal separator. Fails with
+// "'%s' is not a valid floating point value".
 double strToFloat(const QString &text);

@@ -13,71 +13,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 
-// Keeps the grid where the user left it while an export moves its data set: the
+// Runs a walk over the grid's data set and keeps the grid where the user left it: the
 // display updates are suspended for the walk, and the current record and scroll
 // position come back afterwards, also when the walk fails.
-class WalkGuard
+template <class Walk>
+void walkKeepingPlace(TRecordGrid *grid, Walk walk)
 {
-public:
-    explicit WalkGuard(TRecordGrid *grid)
-        : m_grid(grid)
-        , m_dataSet(grid->dataSet())
-    {
-        m_position = m_grid->savePosition();
-        if (m_dataSet)
-            m_dataSet->disableControls();
-    }
-    ~WalkGuard()
-    {
-        if (m_restored)
-            return;
+    const TRecordGrid::Position position = grid->savePosition();
+    Query *q = grid->dataSet();
+    if (q)
+        q->disableControls();
+    const auto resume = [&] {
+        if (q)
+            q->enableControls();
+        // Resuming rebuilds the rows, which puts the scroll bars back at the start.
+        grid->restorePosition(position);
+    };
+    auto failed = qScopeGuard([&] {
         // Only reached while an error of the walk is already on its way to the
         // caller; that error is the one to report.
         try {
-            m_grid->restorePosition(m_position);
+            grid->restorePosition(position);
         } catch (...) {
         }
         try {
             resume();
         } catch (...) {
         }
-    }
-    WalkGuard(const WalkGuard &) = delete;
-    WalkGuard &operator=(const WalkGuard &) = delete;
-
+    });
+    walk();
     // The normal end of the walk: a failure to go back is an error of the export.
-    void restore()
-    {
-        m_restored = true;
-        try {
-            m_grid->restorePosition(m_position);
-        } catch (...) {
-            resume();
-            throw;
-        }
+    failed.dismiss();
+    try {
+        grid->restorePosition(position);
+    } catch (...) {
         resume();
+        throw;
     }
-
-private:
-    void resume()
-    {
-        if (m_dataSet)
-            m_dataSet->enableControls();
-        // Resuming rebuilds the rows, which puts the scroll bars back at the start.
-        m_grid->restorePosition(m_position);
-    }
-
-    TRecordGrid *m_grid;
-    Query *m_dataSet;
-    TRecordGrid::Position m_position;
-    bool m_restored = false;
-};
+    resume();
+}
 
 } // namespace
 
@@ -184,32 +165,32 @@ void TGridExporter::WriteGridToStream(QIODevice *stream, bool exportAll)
     if (kind == gstNon || !m_grid)
         return;
 
-    WalkGuard guard(m_grid);
-    m_buffer.clear();
-    m_buffer.reserve(FlushSize + 4096);
-    m_columns = m_grid->visibleColumns();
-    m_footerValues.assign(size_t(m_grid->footerRowCount()) * size_t(m_columns.size()), 0);
-    Query *q = m_grid->dataSet();
-    // What stays the same for every record is worked out once for the walk.
-    m_fields.clear();
-    m_withText.clear();
-    for (int c = 0; c < m_columns.size(); ++c) {
-        m_fields.push_back(m_columns.at(c)->fieldIndex());
-        m_withText.push_back(!WritesValueOf(c));
-    }
-    m_footers = FooterAccumulator(q, m_columns, m_grid->footerRowCount());
-    BeginOutput();
-    if (m_grid->showTitles())
-        PutTitleRow(m_columns);
-    if (q && q->isActive()) {
-        for (q->first(); !q->eof(); q->next()) {
-            PutDataRow(m_columns);
-            m_footers.add(q, m_footerValues);
+    walkKeepingPlace(m_grid, [&] {
+        Query *q = m_grid->dataSet();
+        m_buffer.clear();
+        m_buffer.reserve(FlushSize + 4096);
+        m_columns = m_grid->visibleColumns();
+        m_footerValues.assign(size_t(m_grid->footerRowCount()) * size_t(m_columns.size()), 0);
+        // What stays the same for every record is worked out once for the walk.
+        m_fields.clear();
+        m_withText.clear();
+        for (int c = 0; c < m_columns.size(); ++c) {
+            m_fields.push_back(m_columns.at(c)->fieldIndex());
+            m_withText.push_back(!WritesValueOf(c));
         }
-    }
-    for (int r = 0; r < m_grid->footerRowCount(); ++r)
-        PutFooterRow(m_columns, r);
-    guard.restore();
+        m_footers = FooterAccumulator(q, m_columns, m_grid->footerRowCount());
+        BeginOutput();
+        if (m_grid->showTitles())
+            PutTitleRow(m_columns);
+        if (q && q->isActive()) {
+            for (q->first(); !q->eof(); q->next()) {
+                PutDataRow(m_columns);
+                m_footers.add(q, m_footerValues);
+            }
+        }
+        for (int r = 0; r < m_grid->footerRowCount(); ++r)
+            PutFooterRow(m_columns, r);
+    });
     EndOutput();
     flushOutput();
 }

@@ -27,13 +27,6 @@ private slots:
 namespace {
 const QByteArray Bof = QByteArray::fromHex("090808000000100000000000");
 const QByteArray Eof = QByteArray::fromHex("0A000000");
-
-void addCustomer(TestDatabase &db, const QString &name, const QString &address,
-                 const QString &phone)
-{
-    db.execute(QStringLiteral("insert into KH values ('%1', '%2', '%3')").arg(name, address, phone));
-}
-
 } // namespace
 
 void tst_Export::proposedName_data()
@@ -60,7 +53,7 @@ void tst_Export::proposedName()
     TestDatabase db;
     db.fillSample();
     db.addOrder(page, "1-1", 2, 240);
-    addCustomer(db, customer[0], customer[1], customer[2]);
+    db.addCustomer(customer[0], customer[1], customer[2]);
     MainFixture f(db);
     f.start();
     f.main->PageControl1->setCurrentIndex(page);
@@ -108,7 +101,7 @@ void tst_Export::commonStart()
     db.fillSample();
     db.addOrder(lines ? 0 : 1, "1-1", 2, 240);
     if (customer)
-        addCustomer(db, "老客户", "老路", "1");
+        db.addCustomer("老客户", "老路", "1");
     MainFixture f(db);
     f.start();
     if (confirmCustomer)
@@ -122,7 +115,7 @@ void tst_Export::commonStart()
         QCOMPARE(f.dialogs.messages[0].text, message);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
         QCOMPARE(f.dialogs.messages[0].flags,
-                 unsigned(MessageFlags::Ok | MessageFlags::IconWarning));
+                 MessageFlags::Ok | MessageFlags::IconWarning);
     }
     QCOMPARE(f.dialogs.modalCount, customerDialogs);
     QCOMPARE(f.dialogs.saveRequests.size(), proposal.isEmpty() ? 0 : 1);
@@ -139,7 +132,7 @@ void tst_Export::writesTheFile()
     db.addOrder(0, "2-1", 1, 12.5);
     db.addOrder(0, "80-1", 3, 360);
     db.addOrder(1, "Z-1", 1, 60);
-    addCustomer(db, "某公司", "北京路1号", "123");
+    db.addCustomer("某公司", "北京路1号", "123");
     MainFixture f(db);
     f.start();
     TfMain &w = *f.main;
@@ -168,7 +161,7 @@ void tst_Export::unwritableFileIsReported()
     TestDatabase db;
     db.fillSample();
     db.addOrder(0, "1-1", 2, 960);
-    addCustomer(db, "某公司", "北京路1号", "123");
+    db.addCustomer("某公司", "北京路1号", "123");
     MainFixture f(db);
     f.start();
     const QString path = QDir(db.dir()).filePath("no such folder/x.xls");
@@ -178,7 +171,7 @@ void tst_Export::unwritableFileIsReported()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
              QString("Cannot create file \"%1\". No such file or directory").arg(path));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QVERIFY(!QFile::exists(path));
 }
 
@@ -191,7 +184,7 @@ void tst_Export::tooLongNameIsReported()
     db.addOrder(0, "1-1", 2, 960);
     const QString name = QString(50, QChar(0x5E7F)); // 广, 3 bytes each in UTF-8
     const QString address = QString(30, QChar(0x5DDE));
-    addCustomer(db, name, address, "123");
+    db.addCustomer(name, address, "123");
     MainFixture f(db);
     f.start();
     const QString proposed = name + "(地址：" + address + ";电话：123)（邮发报刊）.xls";
@@ -205,7 +198,7 @@ void tst_Export::tooLongNameIsReported()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
              QString("Cannot create file \"%1\". File name too long").arg(path));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QCOMPARE(QDir(db.dir()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }
 

@@ -130,7 +130,7 @@ void tst_MainWindow::startUpFailure()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("温馨提示：不能打开数据库文件。"));
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("出错提示"));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconWarning));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconWarning);
     if (kind == "missing") {
         QVERIFY(!QFile::exists(db.path()));   // never created
     } else {

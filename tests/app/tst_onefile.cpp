@@ -159,7 +159,7 @@ void tst_OneFile::customerNotDoubled()
     db.fillSample();
     MainFixture f(db);
     f.start();
-    db.execute(QStringLiteral("insert into KH values ('别人', '外地', '1')"));
+    db.addCustomer(QStringLiteral("别人"), QStringLiteral("外地"), QStringLiteral("1"));
     f.dialogs.onModal = confirmCustomer(f.customer, { "张三", "北京", "123" });
     f.main->GlgBtn10->click();
     QVERIFY(!f.dialogs.messages.isEmpty());

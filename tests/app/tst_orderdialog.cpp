@@ -2,9 +2,26 @@
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
 #include "platform/Clock.h"
+#include "platform/ScopedService.h"
 #include "support/FakeDialogService.h"
 
 #include <QtTest>
+
+namespace {
+// The order dialog shown on a given day, its message boxes recorded.
+struct ShownDialog
+{
+    explicit ShownDialog(const QDate &today)
+        : clock(QDateTime(today, QTime(10, 0)))
+    {
+        dialog.show();
+    }
+    FixedClock clock;
+    ScopedService<Clock> useClock { &clock };
+    FakeDialogService dialogs;
+    TfOrder dialog;
+};
+} // namespace
 
 class tst_OrderDialog : public QObject
 {
@@ -67,11 +84,9 @@ void tst_OrderDialog::checks()
     QFETCH(QString, message);
     QFETCH(QString, focus);
 
-    FixedClock clock(QDateTime(today, QTime(10, 0)));
-    Clock::setInstance(&clock);
-    FakeDialogService dialogs;
-    TfOrder dialog;
-    dialog.show();
+    ShownDialog shown(today);
+    TfOrder &dialog = shown.dialog;
+    const FakeDialogService &dialogs = shown.dialogs;
     dialog.PublicationType = type;
     dialog.EditN4->setText(copies);
     dialog.EditN5->setText(first);
@@ -79,7 +94,6 @@ void tst_OrderDialog::checks()
     const QStringList before = {dialog.EditN4->text(), dialog.EditN5->text(), dialog.EditN6->text()};
     dialog.setResult(0);
     dialog.GlgBtn1->click();
-    Clock::setInstance(nullptr);
 
     if (message.isEmpty()) {
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
@@ -88,7 +102,7 @@ void tst_OrderDialog::checks()
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages[0].text, message);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("提示"));
-        QCOMPARE(dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconWarning));
+        QCOMPARE(dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconWarning);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), 0);
         QVERIFY(dialog.focusWidget());
@@ -115,19 +129,15 @@ void tst_OrderDialog::conversionFailureGoesToErrorReport()
     QFETCH(QString, copies);
     QFETCH(QString, first);
     QFETCH(QString, bad);
-    FixedClock clock(QDateTime(today, QTime(10, 0)));
-    Clock::setInstance(&clock);
-    FakeDialogService dialogs;
-    TfOrder dialog;
-    dialog.show();
+    ShownDialog shown(today);
+    TfOrder &dialog = shown.dialog;
     dialog.EditN4->setText(copies);
     dialog.EditN5->setText(first);
     dialog.EditN6->setText("12");
     dialog.setResult(0);
     dialog.GlgBtn1->click();
-    Clock::setInstance(nullptr);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("'%1' is not a valid integer value").arg(bad));
+    QCOMPARE(shown.dialogs.messages.size(), 1);
+    QCOMPARE(shown.dialogs.messages[0].text, QStringLiteral("'%1' is not a valid integer value").arg(bad));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
 }
@@ -145,11 +155,8 @@ void tst_OrderDialog::cancelCloses()
 
 void tst_OrderDialog::enterWalksEntriesToConfirm()
 {
-    FixedClock clock(QDateTime(QDate(2008, 10, 2), QTime(10, 0)));
-    Clock::setInstance(&clock);
-    FakeDialogService dialogs;
-    TfOrder dialog;
-    dialog.show();
+    ShownDialog shown(QDate(2008, 10, 2));
+    TfOrder &dialog = shown.dialog;
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     dialog.EditN4->setFocus();
@@ -161,7 +168,6 @@ void tst_OrderDialog::enterWalksEntriesToConfirm()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), dialog.GlgBtn1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    Clock::setInstance(nullptr);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 

@@ -283,7 +283,7 @@ void tst_Ordering::emptyCatalogue()
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("温馨提示：没有报刊资料。"));
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
-    QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconWarning));
+    QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconWarning);
     QCOMPARE(f.main->focusWidget(), f.main->EditN1);
 }
 
@@ -381,7 +381,7 @@ void tst_Ordering::customer()
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, message);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("温馨提示"));
-        QCOMPARE(f.dialogs.messages[0].flags, unsigned(MessageFlags::Ok | MessageFlags::IconError));
+        QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
         QCOMPARE(k->focusWidget()->objectName(), focus);
         QCOMPARE(db.count("KH"), 0);
     }
@@ -390,8 +390,8 @@ void tst_Ordering::customer()
 void tst_Ordering::customerSecondUseEditsTheRow()
 {
     TestDatabase db;
-    db.execute("insert into KH values ('甲', '乙', '1')");
-    db.execute("insert into KH values ('second', 'row', '2')");
+    db.addCustomer("甲", "乙", "1");
+    db.addCustomer("second", "row", "2");
     MainFixture f(db);
     f.start();
     TfKh *k = f.customer;

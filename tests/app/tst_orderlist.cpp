@@ -118,8 +118,8 @@ void tst_OrderList::commandsAnswered()
         QCOMPARE(m.text, clear ? QStringLiteral("温馨提示：真的要清空订阅资料吗？")
                                : QStringLiteral("温馨提示：真的要删除此报刊吗？"));
         QCOMPARE(m.title, QStringLiteral("请回答"));
-        QCOMPARE(m.flags, unsigned(MessageFlags::OkCancel | MessageFlags::IconQuestion
-                                   | MessageFlags::DefButton2));
+        QCOMPARE(m.flags,
+                 MessageFlags::OkCancel | MessageFlags::IconQuestion | MessageFlags::DefButton2);
     }
     QCOMPARE(f.main->qOrder->recordCount(), linesLeftOnPage);
     QCOMPARE(db.count("tOrder where 报刊类型=0"), linesLeftOnPage);

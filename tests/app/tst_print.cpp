@@ -29,15 +29,6 @@ private slots:
     void commandsWaitForTheRun();
 };
 
-namespace {
-void addCustomer(
-    TestDatabase &db, const QString &name, const QString &address, const QString &phone)
-{
-    db.execute(
-        QStringLiteral("insert into KH values ('%1', '%2', '%3')").arg(name, address, phone));
-}
-} // namespace
-
 void tst_Print::header_data()
 {
     QTest::addColumn<int>("page");
@@ -61,7 +52,7 @@ void tst_Print::header()
     db.fillSample();
     for (int i = 0; i < 3; ++i)
         db.addOrder(page, QStringLiteral("%1-1").arg(i + 1), 2, 240);
-    addCustomer(db, customer[0], customer[1], customer[2]);
+    db.addCustomer(customer[0], customer[1], customer[2]);
     MainFixture f(db);
     f.start();
     TfMain &w = *f.main;
@@ -97,7 +88,7 @@ void tst_Print::noLinesNoRun()
     TestDatabase db;
     db.fillSample();
     db.addOrder(1, "1-1", 2, 240); // not on page 0
-    addCustomer(db, "某公司", "北京路1号", "123");
+    db.addCustomer("某公司", "北京路1号", "123");
     MainFixture f(db);
     f.start();
     f.main->GlgBtn5->click();
@@ -189,7 +180,7 @@ void tst_Print::commandsWaitForTheRun()
                "select '1-' || i, '报' || i, 1 + i % 3, 0, '2008.01.01-12.31', 120, "
                "40 * (1 + i % 3) from n");
     db.addOrder(1, "101-1", 2, 240);
-    addCustomer(db, "某公司", "北京路1号", "123");
+    db.addCustomer("某公司", "北京路1号", "123");
     const QString lines = "select rowid, * from tOrder order by rowid";
     const QStringList stored = db.rows(lines);
     MainFixture f(db);

@@ -1,6 +1,7 @@
 // Incremental catalogue results against a full read of the same generated file.
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
+#include "data/KeywordSearch.h"
 #include "data/Query.h"
 #include "data/Tables.h"
 #include "product/Product.h"
@@ -18,12 +19,12 @@ namespace {
 
 constexpr int Rows = 2500; // well beyond the first screen
 
-QString like(QString keyword)
+const QString AllPost = QStringLiteral("select * from POST");
+
+// A search of the POST table, as the catalogue pages make it.
+SqlStatement search(const QString &field, const QString &keyword, KeywordMatch match)
 {
-    keyword.replace(u'\\', QStringLiteral("\\\\"));
-    keyword.replace(u'%', QStringLiteral("\\%"));
-    keyword.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + keyword + u'%';
+    return keywordSearch(AllPost, field, keyword, match);
 }
 
 // Calls back on every paint of a widget.
@@ -126,36 +127,29 @@ private slots:
     {
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<QVariantList>("parameters");
-        const QString all = QStringLiteral("select * from POST");
-        auto partial = [&](const QString &field) {
-            return QStringList { all, QStringLiteral(" where %1 like ? escape '\\'").arg(field) };
+        const QString all = AllPost;
+        const auto row = [](const char *name, const SqlStatement &statement) {
+            QTest::newRow(name) << statement.lines << statement.parameters;
         };
-        auto exact = [&](const QString &field) {
-            return QStringList { all, QStringLiteral(" where %1 = ? collate nocase").arg(field) };
+        const auto partial = [](const QString &field, const QString &keyword) {
+            return search(field, keyword, KeywordMatch::Contains);
+        };
+        const auto exact = [](const QString &field, const QString &keyword) {
+            return search(field, keyword, KeywordMatch::Whole);
         };
         QTest::newRow("whole table") << QStringList { all } << QVariantList {};
         QTest::newRow("other table")
             << QStringList { QStringLiteral("select * from POSTFOREIGN") } << QVariantList {};
-        QTest::newRow("partial, many hits")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral("报")) };
-        QTest::newRow("partial, blank")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral(" ")) };
-        QTest::newRow("partial, quote")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral("'")) };
-        QTest::newRow("partial, percent")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral("%")) };
-        QTest::newRow("partial, underscore")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral("_")) };
-        QTest::newRow("partial, double quote")
-            << partial(QStringLiteral("报刊名称")) << QVariantList { like(QStringLiteral("\"")) };
-        QTest::newRow("partial, no hit")
-            << partial(QStringLiteral("出版地")) << QVariantList { like(QStringLiteral("无此地")) };
-        QTest::newRow("exact on an indexed field")
-            << exact(QStringLiteral("分类")) << QVariantList { QStringLiteral("综合") };
-        QTest::newRow("exact, quote")
-            << exact(QStringLiteral("报刊名称")) << QVariantList { QStringLiteral("读者's 文摘") };
-        QTest::newRow("exact, blanks inside")
-            << exact(QStringLiteral("报刊名称")) << QVariantList { QStringLiteral("  空格  报") };
+        row("partial, many hits", partial(QStringLiteral("报刊名称"), QStringLiteral("报")));
+        row("partial, blank", partial(QStringLiteral("报刊名称"), QStringLiteral(" ")));
+        row("partial, quote", partial(QStringLiteral("报刊名称"), QStringLiteral("'")));
+        row("partial, percent", partial(QStringLiteral("报刊名称"), QStringLiteral("%")));
+        row("partial, underscore", partial(QStringLiteral("报刊名称"), QStringLiteral("_")));
+        row("partial, double quote", partial(QStringLiteral("报刊名称"), QStringLiteral("\"")));
+        row("partial, no hit", partial(QStringLiteral("出版地"), QStringLiteral("无此地")));
+        row("exact on an indexed field", exact(QStringLiteral("分类"), QStringLiteral("综合")));
+        row("exact, quote", exact(QStringLiteral("报刊名称"), QStringLiteral("读者's 文摘")));
+        row("exact, blanks inside", exact(QStringLiteral("报刊名称"), QStringLiteral("  空格  报")));
         // An index range: the engine's order is the index's, so it is read in full.
         QTest::newRow("index range") << QStringList { all, QStringLiteral(" where 报刊名称 > ?") }
                                      << QVariantList { QStringLiteral("人") };
@@ -262,9 +256,10 @@ private slots:
         QSignalSpy appended(q.get(), &Query::rowsAppended);
         QSignalSpy finished(q.get(), &Query::fetchFinished);
         if (reopen) {
-            q->setSql({ QStringLiteral("select * from POST"),
-                QStringLiteral(" where 报刊名称 like ? escape '\\'") });
-            q->setParameters({ like(QStringLiteral("%")) });
+            const SqlStatement percent
+                = search(QStringLiteral("报刊名称"), QStringLiteral("%"), KeywordMatch::Contains);
+            q->setSql(percent.lines);
+            q->setParameters(percent.parameters);
             q->open();
             QCOMPARE(q->recordCount(), 1);
             QVERIFY(finished.wait(5000) || finished.count() == 1);

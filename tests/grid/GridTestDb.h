@@ -33,6 +33,13 @@ public:
         m_ok = true;
     }
 
+    // The table of the grid and totals tests: a small order list.
+    static QString orderTable()
+    {
+        return QStringLiteral(
+            "create table t (code TEXT, copies INTEGER, amount REAL, kind INTEGER)");
+    }
+
     bool ok() const { return m_ok; }
     Connection *connection() { return &m_connection; }
 

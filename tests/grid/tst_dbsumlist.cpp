@@ -12,8 +12,7 @@
 
 namespace {
 
-const QString Create
-    = QStringLiteral("create table t (code TEXT, copies INTEGER, amount REAL, kind INTEGER)");
+const QString Create = GridTestDb::orderTable();
 
 QString insertRow(const QString &code, const QString &copies, const QString &amount, int kind)
 {

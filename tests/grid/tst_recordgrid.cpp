@@ -1,13 +1,14 @@
 #include "GridTestDb.h"
 #include "support/FakeDialogService.h"
 
-#include "grid/GridColor.h"
+#include "platform/SysColor.h"
 #include "grid/GridFooter.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,8 +17,7 @@
 
 namespace {
 
-const QString Create
-    = QStringLiteral("create table t (code TEXT, copies INTEGER, amount REAL, kind INTEGER)");
+const QString Create = GridTestDb::orderTable();
 
 QStringList fiveRows()
 {
@@ -107,7 +107,7 @@ void TestRecordGrid::alternateRowsAndAlignment()
     const QColor odd = fx.grid.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>();
     const QColor even = fx.grid.model()->index(2, 0).data(Qt::BackgroundRole).value<QColor>();
     QCOMPARE(odd, QColor(235, 245, 245));
-    QCOMPARE(colorFromBgr(16119275), QColor(235, 245, 245));
+    QCOMPARE(SysColor::toQColor(16119275), QColor(235, 245, 245));
     QCOMPARE(even, fx.grid.cellColor());
     QVERIFY(even != odd);
     auto align = [&](int col) {
@@ -250,26 +250,30 @@ void TestRecordGrid::onlyShownRowsAreRead()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QCoreApplication::processEvents();
     const int visibleRows = grid.view()->viewport()->height() / grid.view()->rowHeight(0) + 2;
+    qint64 cellReads = 0;
+    RecordGridTestHook::cellRead = [&](const TRecordGridModel *model) {
+        if (model == grid.model())
+            ++cellReads;
+    };
+    const auto unhook = qScopeGuard([] { RecordGridTestHook::cellRead = nullptr; });
 
-    grid.model()->resetCellReads();
     grid.view()->scrollToBottom();
     grid.view()->viewport()->repaint();
-    QVERIFY(grid.model()->cellReads() > 0);
-    QVERIFY2(grid.model()->cellReads() <= qint64(visibleRows) * 2 * 3,
-        qPrintable(QString::number(grid.model()->cellReads())));
+    QVERIFY(cellReads > 0);
+    QVERIFY2(cellReads <= qint64(visibleRows) * 2 * 3, qPrintable(QString::number(cellReads)));
 
     // Moving the data set to its last record scrolls there and reads little more.
-    grid.model()->resetCellReads();
+    cellReads = 0;
     q->last();
     grid.view()->viewport()->repaint();
     QCOMPARE(grid.view()->selectionModel()->currentIndex().row(), 99999);
-    QVERIFY(grid.model()->cellReads() <= qint64(visibleRows) * 2 * 3);
+    QVERIFY(cellReads <= qint64(visibleRows) * 2 * 3);
 }
 
 void TestRecordGrid::footerPaintedUnderItsColumn()
 {
     GridFixture fx;
-    const QColor paleYellow = colorFromBgr(12121084);
+    const QColor paleYellow = SysColor::toQColor(12121084);
     QCOMPARE(paleYellow, QColor(252, 243, 184));
     fx.grid.setFooterRowCount(1);
     fx.grid.setFooterColor(paleYellow);

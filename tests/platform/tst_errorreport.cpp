@@ -1,4 +1,5 @@
 #include "platform/ErrorReport.h"
+#include "platform/Text.h"
 #include "support/FakeDialogService.h"
 
 #include <QtTest>
@@ -9,6 +10,8 @@ class tst_ErrorReport : public QObject
 private slots:
     void strToInt_data();
     void strToInt();
+    void strToFloat_data();
+    void strToFloat();
     void guardShowsErrorText();
 };
 
@@ -25,6 +28,10 @@ void tst_ErrorReport::strToInt_data()
     QTest::newRow("empty") << "" << false << 0;
     QTest::newRow("letters") << "a2b" << false << 0;
     QTest::newRow("overflow") << "2147483648" << false << 0;
+    // Blanks and control characters around it go, as the typed texts are trimmed.
+    QTest::newRow("tab and control") << "\t7\x01\n" << true << 7;
+    QTest::newRow("blank inside") << "1 2" << false << 0;
+    QTest::newRow("blanks only") << "  " << false << 0;
 }
 
 void tst_ErrorReport::strToInt()
@@ -40,6 +47,39 @@ void tst_ErrorReport::strToInt()
             QFAIL("no error");
         } catch (const ConversionError &e) {
             QCOMPARE(e.text(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        }
+    }
+}
+
+void tst_ErrorReport::strToFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "10.5" << true << 10.5;
+    QTest::newRow("blanks") << " 120 " << true << 120.0;
+    QTest::newRow("tab and control") << "\t7.25\x01" << true << 7.25;
+    QTest::newRow("negative") << "-0.5" << true << -0.5;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks only") << "  " << false << 0.0;
+    QTest::newRow("infinite") << "1e999" << false << 0.0;
+}
+
+void tst_ErrorReport::strToFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    if (ok) {
+        QCOMPARE(::strToFloat(text), value);
+    } else {
+        try {
+            ::strToFloat(text);
+            QFAIL("no error");
+        } catch (const ConversionError &e) {
+            QCOMPARE(e.text(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
         }
     }
 }

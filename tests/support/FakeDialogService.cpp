@@ -1,17 +1,7 @@
 #include "FakeDialogService.h"
 
-FakeDialogService::FakeDialogService()
-{
-    DialogService::setInstance(this);
-}
-
-FakeDialogService::~FakeDialogService()
-{
-    DialogService::setInstance(nullptr);
-}
-
 int FakeDialogService::messageBox(QWidget *, const QString &text, const QString &title,
-                                  unsigned flags)
+                                  MessageFlags::Flags flags)
 {
     messages.append({text, title, flags});
     return answers.isEmpty() ? IdOk : answers.takeFirst();

@@ -1,27 +1,27 @@
 #pragma once
 
 #include "platform/DialogService.h"
+#include "platform/ScopedService.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
 // A dialog service for tests: records every question and answers from a script.
-// Installs itself on construction and restores the real service on destruction.
+// Installs itself on construction and puts back the service it replaced on destruction.
 class FakeDialogService : public DialogService
 {
 public:
     struct Message {
         QString text;
         QString title;
-        unsigned flags;
+        MessageFlags::Flags flags;
     };
 
-    FakeDialogService();
-    ~FakeDialogService() override;
+    FakeDialogService() = default;
 
     int messageBox(QWidget *parent, const QString &text, const QString &title,
-                   unsigned flags) override;
+                   MessageFlags::Flags flags) override;
     QString getSaveFileName(QWidget *parent, const SaveRequest &request) override;
     int execModal(QDialog *dialog) override;
     bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,
@@ -54,4 +54,7 @@ public:
     // when set, makes the choice and answers, else the dialog is cancelled.
     QList<PrinterSetup> printerSetups;
     std::function<bool(PrinterSetup *)> onPrinterSetup;
+
+private:
+    ScopedService<DialogService> m_installed { this };
 };

@@ -7,6 +7,7 @@
 #include "app/pMain.h"
 #include "app/pOrder.h"
 #include "platform/Clock.h"
+#include "platform/ScopedService.h"
 
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
@@ -26,7 +27,6 @@ public:
     {
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(db.dir());
-        Clock::setInstance(&clock);
         main = std::make_unique<TfMain>();
         order = new TfOrder(main.get());
         customer = new TfKh(main.get());
@@ -35,7 +35,6 @@ public:
     ~MainFixture()
     {
         main.reset();
-        Clock::setInstance(nullptr);
         QDir::setCurrent(m_oldDir);
     }
 
@@ -48,6 +47,7 @@ public:
 
     FakeDialogService dialogs;
     FixedClock clock;
+    ScopedService<Clock> useClock { &clock };
     std::unique_ptr<TfMain> main;
     TfOrder *order = nullptr;
     TfKh *customer = nullptr;

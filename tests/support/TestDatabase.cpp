@@ -78,6 +78,12 @@ void TestDatabase::addCatalogue(int page, const QString &code, const QString &na
                 .arg(QLatin1String(tableOf(page)), columns, values));
 }
 
+void TestDatabase::addCustomer(const QString &name, const QString &address, const QString &phone)
+{
+    execute(QStringLiteral("insert into KH values (%1, %2, %3)")
+                .arg(quote(name), quote(address), quote(phone)));
+}
+
 void TestDatabase::addOrder(int type, const QString &code, int copies, double amount,
                             const QString &period, double yearPrice)
 {

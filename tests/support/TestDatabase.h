@@ -21,6 +21,8 @@ public:
                       const QString &issn = QString());
     void addOrder(int type, const QString &code, int copies, double amount,
                   const QString &period = QStringLiteral("2008.01.01-12.31"), double yearPrice = 120);
+    // The customer row (KH), as stored, blanks and all.
+    void addCustomer(const QString &name, const QString &address, const QString &phone);
     void execute(const QString &sql);
 
     // Rows of a statement, fields joined with '|'.
