@@ -1,6 +1,7 @@
 // Keyboard and focus behaviour of the typed edit box: filters, Esc, overwrite
 // mode, Enter as Tab, focus colours and the read-only box.
 #include "controls/EditN.h"
+#include "platform/ScopedService.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardState.h"
 #include "support/EditForm.h"
@@ -288,7 +289,7 @@ void TestEditN::overwriteMode()
 
 void TestEditN::insertKeyTogglesApplicationWide()
 {
-    KeyboardState::setInstance(nullptr);
+    ScopedService<KeyboardState> ownState(nullptr);
     KeyboardState *state = KeyboardState::instance();
     Form f;
     QVERIFY(f.ready());

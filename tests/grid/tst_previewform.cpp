@@ -3,6 +3,7 @@
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
+#include "platform/ScopedService.h"
 #include "platform/PrinterService.h"
 #include "support/FakeDialogService.h"
 
@@ -477,7 +478,7 @@ private slots:
     void printSystemAskedOncePerPrinter()
     {
         CountingPrinterService counting;
-        PrinterService::setInstance(&counting);
+        ScopedService<PrinterService> installed(&counting);
         TPreviewForm form;
         TPrinterPreview *printer = form.PreviewBox()->Printer();
         QVERIFY(printer->HasPrinter());

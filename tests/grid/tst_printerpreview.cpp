@@ -1,5 +1,6 @@
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PrinterPreview.h"
+#include "platform/ScopedService.h"
 #include "platform/PrinterService.h"
 
 #include <QFontInfo>
@@ -211,7 +212,7 @@ private slots:
     void printerStateComesFromTheDevice()
     {
         FixedPrinterService one({ QStringLiteral("Office") });
-        PrinterService::setInstance(&one);
+        ScopedService<PrinterService> installed(&one);
         TPrinterPreview printer;
         QVERIFY(printer.HasPrinter());
         QCOMPARE(printer.DeviceList(), QStringList { QStringLiteral("Office") });
