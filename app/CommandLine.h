@@ -7,7 +7,8 @@
 // need no display, so they are read from argv before the GUI application exists.
 namespace CommandLine {
 
-struct Answer {
+struct Answer
+{
     int status;
     std::string text; // for standard output
 };

@@ -15,14 +15,17 @@ QString f(const char16_t *name)
 }
 }
 
-DetailPanel::DetailPanel(DataSource *source, QWidget *parent) : QFrame(parent), m_source(source)
+DetailPanel::DetailPanel(DataSource *source, QWidget *parent)
+    : QFrame(parent)
+    , m_source(source)
 {
     using namespace Tables::F;
     setObjectName(QStringLiteral("Panel1"));
     setFixedWidth(376);
 
     // Rows of the table: top and height; columns: label 1, value 1, label 2, value 2.
-    struct Row {
+    struct Row
+    {
         int top, height;
         const char *label1;
         const char16_t *field1;
@@ -30,11 +33,11 @@ DetailPanel::DetailPanel(DataSource *source, QWidget *parent) : QFrame(parent), 
         const char16_t *field2;
     };
     const Row rows[] = {
-        {10, 26, "报刊代号", Code, "报刊名称", Name},
-        {36, 22, "报刊种类", Kind, "分类", Category},
-        {58, 21, "刊期", Frequency, "出版地", Place},
-        {79, 23, "月价", MonthPrice, "全年价", YearPrice},
-        {102, 22, "国内统一刊号", nullptr, nullptr, SerialNo},
+        { 10, 26, "报刊代号", Code, "报刊名称", Name },
+        { 36, 22, "报刊种类", Kind, "分类", Category },
+        { 58, 21, "刊期", Frequency, "出版地", Place },
+        { 79, 23, "月价", MonthPrice, "全年价", YearPrice },
+        { 102, 22, "国内统一刊号", nullptr, nullptr, SerialNo },
     };
     const int x0 = 6, x1 = 71, x2 = 156, x3 = 217, x4 = 371;
     // A value is tied to its caption (the caption's buddy), and read aloud with it.
@@ -72,7 +75,7 @@ QLabel *DetailPanel::cell(const QString &text, int x, int y, int w, int h, bool 
 {
     auto *l = new QLabel(text, this);
     m_cells.append(QRect(x, y, w, h));
-    l->setGeometry(x + 1, y + 1, w - 1, h - 1);   // inside the cell's frame
+    l->setGeometry(x + 1, y + 1, w - 1, h - 1); // inside the cell's frame
     l->setAlignment(value ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     l->setContentsMargins(2, 0, 2, 0);
     if (value) {
@@ -101,8 +104,8 @@ void DetailPanel::bind(Query *dataSet)
         disconnect(m_bound, nullptr, this, nullptr);
     m_bound = dataSet;
     if (dataSet) {
-        for (auto sig : {&Query::afterOpen, &Query::afterClose, &Query::afterScroll,
-                         &Query::afterPost, &Query::afterCancel, &Query::controlsEnabled}) {
+        for (auto sig : { &Query::afterOpen, &Query::afterClose, &Query::afterScroll,
+                 &Query::afterPost, &Query::afterCancel, &Query::controlsEnabled }) {
             connect(dataSet, sig, this, &DetailPanel::refresh);
         }
     }

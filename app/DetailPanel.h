@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QHash>
 #include <QList>
-#include <QRect>
 #include <QPointer>
+#include <QRect>
 
 class DataSource;
 class QLabel;

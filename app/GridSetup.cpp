@@ -3,13 +3,13 @@
 #include "app/WindowStyle.h"
 #include "data/DataSource.h"
 #include "data/Tables.h"
-#include "product/Product.h"
 #include "grid/ColumnFooter.h"
 #include "grid/DBSumList.h"
 #include "grid/GridColor.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 #include "platform/SysColor.h"
+#include "product/Product.h"
 
 #include <QObject>
 
@@ -40,12 +40,13 @@ void configureOrderGrid(TRecordGrid *grid, DataSource *source)
     using namespace Tables::F;
     grid->setFont(WindowStyle::songFont());
     grid->setOddRowColor(SysColor::toQColor(DefaultOddRowColor));
-    struct Col {
+    struct Col
+    {
         const char16_t *field;
         int width;
     };
-    for (const Col &c : {Col{Code, 66}, Col{Name, 250}, Col{Copies, 50}, Col{Period, 130},
-                         Col{Amount, 60}}) {
+    for (const Col &c : { Col { Code, 66 }, Col { Name, 250 }, Col { Copies, 50 },
+             Col { Period, 130 }, Col { Amount, 60 } }) {
         const QString name = QString::fromUtf16(c.field);
         grid->addColumn(name, name, c.width);
     }

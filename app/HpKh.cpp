@@ -16,13 +16,14 @@ bool RequireEditText(TEditN *edit, const QString &message, bool focus)
     if (!trimControl(edit->text()).isEmpty())
         return true;
     DialogService::instance()->messageBox(edit->window(), message, QStringLiteral("温馨提示"),
-                                          MessageFlags::Ok | MessageFlags::IconError);
+        MessageFlags::Ok | MessageFlags::IconError);
     if (focus)
         edit->setFocus();
     return false;
 }
 
-TfKh::TfKh(QWidget *parent) : QDialog(parent)
+TfKh::TfKh(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("fKh"));
     // Set before any control is made: the grids take their cell colours from it.
@@ -52,9 +53,12 @@ TfKh::TfKh(QWidget *parent) : QDialog(parent)
     EditN3 = row("EditN3", QStringLiteral("联系电话："), 72);
 
     GlgBtn1 = WindowStyle::button(this, "GlgBtn1", QStringLiteral("确认"), lgOk, 256, 136, 75, 22);
-    GlgBtn2 = WindowStyle::button(this, "GlgBtn2", QStringLiteral("取消"), lgCancel, 352, 136, 75, 22);
-    connect(GlgBtn1, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn1Click(); }); });
-    connect(GlgBtn2, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn2Click(); }); });
+    GlgBtn2
+        = WindowStyle::button(this, "GlgBtn2", QStringLiteral("取消"), lgCancel, 352, 136, 75, 22);
+    connect(
+        GlgBtn1, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn1Click(); }); });
+    connect(
+        GlgBtn2, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn2Click(); }); });
 
     setTabOrder(EditN1, EditN2);
     setTabOrder(EditN2, EditN3);

@@ -18,9 +18,9 @@ public:
     explicit TfKh(QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;
-    TEditN *EditN1;   // 客户名称
-    TEditN *EditN2;   // 地址
-    TEditN *EditN3;   // 电话
+    TEditN *EditN1; // 客户名称
+    TEditN *EditN2; // 地址
+    TEditN *EditN3; // 电话
     TGlgBtn *GlgBtn1; // 确认
     TGlgBtn *GlgBtn2; // 取消
 

@@ -12,7 +12,7 @@ int subscriptionYear(const QDate &today)
 
 int lastDayOfMonth(int month)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int days[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     return month >= 1 && month <= 12 ? days[month - 1] : 0;
 }
 
@@ -49,7 +49,7 @@ QString lastMonthOf(const QString &period)
 }
 
 double amount(const QString &firstMonthText, const QString &lastMonthText, qint64 copies,
-              double yearPrice, double monthPrice)
+    double yearPrice, double monthPrice)
 {
     if (firstMonthText.trimmed() == QStringLiteral("1")
         && lastMonthText.trimmed() == QStringLiteral("12"))

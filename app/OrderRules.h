@@ -23,6 +23,6 @@ QString lastMonthOf(const QString &period);
 // The amount of a line. The full-year rule compares the month texts as typed, the
 // other two rules count the months from their values.
 double amount(const QString &firstMonthText, const QString &lastMonthText, qint64 copies,
-              double yearPrice, double monthPrice);
+    double yearPrice, double monthPrice);
 
 } // namespace OrderRules

@@ -49,7 +49,7 @@ void centreOnScreen(QWidget *window)
     // The client area is placed, not the frame: its place does not depend on whether
     // the frame's size is known yet.
     const QPoint frameTopLeft(area.left() + (area.width() - outer.width()) / 2,
-                              area.top() + (area.height() - outer.height()) / 2);
+        area.top() + (area.height() - outer.height()) / 2);
     window->setGeometry(QRect(frameTopLeft + QPoint(m.left(), m.top()), window->size()));
 }
 

@@ -19,7 +19,8 @@ QPalette lightPalette()
 {
     // The style's own palette is its light one, whatever scheme the desktop has.
     QPalette p = QApplication::style()->standardPalette();
-    if (p.color(QPalette::Window).lightness() < 128 || p.color(QPalette::WindowText).lightness() > 128)
+    if (p.color(QPalette::Window).lightness() < 128
+        || p.color(QPalette::WindowText).lightness() > 128)
         p = QPalette(QColor(0xEF, 0xEF, 0xEF), QColor(0xEF, 0xEF, 0xEF));
     return p;
 }

@@ -26,7 +26,7 @@ void installFontSubstitutions();
 void applyEditSettings(TEditN *edit);
 
 // A glyph button with the common look, at its place.
-TGlgBtn *button(QWidget *parent, const char *name, const QString &caption, TKind kind, int x,
-                int y, int w, int h);
+TGlgBtn *button(QWidget *parent, const char *name, const QString &caption, TKind kind, int x, int y,
+    int w, int h);
 
 } // namespace WindowStyle

@@ -7,26 +7,26 @@
 #include "app/OrderRules.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowStyle.h"
+#include "app/pOrder.h"
+#include "controls/EditN.h"
+#include "controls/GlgBtn.h"
 #include "data/Connection.h"
+#include "data/DataSource.h"
 #include "data/DatabaseError.h"
 #include "data/DatabaseLock.h"
-#include "data/DataSource.h"
 #include "data/KeywordSearch.h"
 #include "data/NumberText.h"
 #include "data/Query.h"
 #include "data/Tables.h"
-#include "product/Product.h"
-#include "controls/EditN.h"
-#include "controls/GlgBtn.h"
-#include "grid/print/GridPrinter.h"
-#include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
 #include "grid/export/XlsGridExporter.h"
-#include "app/pOrder.h"
+#include "grid/print/GridPrinter.h"
+#include "grid/print/PreviewForm.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "product/Product.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,11 +38,11 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
-#include <QWindowStateChangeEvent>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -62,8 +62,9 @@ QString pageFilter(int pageIndex)
 }
 
 TfMain::TfMain(QWidget *parent)
-    : QMainWindow(parent), adoDb(std::make_unique<Connection>()),
-      m_databaseLock(std::make_unique<DatabaseLock>())
+    : QMainWindow(parent)
+    , adoDb(std::make_unique<Connection>())
+    , m_databaseLock(std::make_unique<DatabaseLock>())
 {
     setObjectName(QStringLiteral("fMain"));
     // Set before any control is made: the grids take their cell colours from it.
@@ -80,7 +81,7 @@ TfMain::TfMain(QWidget *parent)
     qOut = new Query(this);
     qOrder = new Query(this);
     qKh = new Query(this);
-    for (Query *q : {qPost, qPostN, qOut, qOrder, qKh})
+    for (Query *q : { qPost, qPostN, qOut, qOrder, qKh })
         q->setConnection(adoDb.get());
     qPost->setObjectName(QStringLiteral("qPost"));
     qPostN->setObjectName(QStringLiteral("qPostN"));
@@ -89,14 +90,14 @@ TfMain::TfMain(QWidget *parent)
     qKh->setObjectName(QStringLiteral("qKh"));
     // A catalogue page shows its first screen at once and reads the rest of a large
     // result from the event loop; the order and customer queries are read in full.
-    for (Query *q : {qPost, qPostN, qOut}) {
+    for (Query *q : { qPost, qPostN, qOut }) {
         q->setIncremental(true);
         connect(q, &Query::fetchFailed, this, [this](const QString &message) {
             runGuarded(this, [message] { throw DatabaseError(message); });
         });
     }
-    qOrder->setSql({QStringLiteral("select * from tOrder")});
-    qKh->setSql({QStringLiteral("select * from KH")});
+    qOrder->setSql({ QStringLiteral("select * from tOrder") });
+    qKh->setSql({ QStringLiteral("select * from KH") });
 
     dPost = new DataSource(this);
     dPostN = new DataSource(this);
@@ -168,7 +169,7 @@ TfMain::TfMain(QWidget *parent)
     connectCommand(GlgBtn5, &TfMain::GlgBtn5Click);
     connectCommand(GlgBtn4, &TfMain::GlgBtn4Click);
     connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this] { runGuarded(this, [this] { PageControl1Change(); }); });
+        [this] { runGuarded(this, [this] { PageControl1Change(); }); });
     connect(OrderPrinter, &TGridPrinter::runningChanged, this, &TfMain::printRunChanged);
 
     FormCreate();
@@ -189,7 +190,7 @@ void TfMain::setDialogs(TfOrder *order, TfKh *customer)
 void TfMain::connectCommand(TGlgBtn *button, void (TfMain::*handler)())
 {
     connect(button, &TGlgBtn::clicked, this,
-            [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+        [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
 }
 
 QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, DataSource *source)
@@ -220,18 +221,18 @@ QWidget *TfMain::makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, Dat
     bar.keyword->setEditType(etString);
     WindowStyle::applyEditSettings(bar.keyword);
     bar.partial = new QCheckBox(QStringLiteral("模糊查询"), strip);
-    bar.partial->setObjectName(pageIndex == 0 ? QStringLiteral("cMh")
-                                              : QStringLiteral("cMh%1").arg(pageIndex));
+    bar.partial->setObjectName(
+        pageIndex == 0 ? QStringLiteral("cMh") : QStringLiteral("cMh%1").arg(pageIndex));
     bar.partial->setGeometry(590, 11, 73, 17);
-    static const char *searchNames[3] = {"GlgBtn6", "GlgBtn8", "GlgBtn9"};
-    bar.search = WindowStyle::button(strip, searchNames[pageIndex], QStringLiteral("搜索"), lgFind,
-                                     680, 9, 83, 22);
+    static const char *searchNames[3] = { "GlgBtn6", "GlgBtn8", "GlgBtn9" };
+    bar.search = WindowStyle::button(
+        strip, searchNames[pageIndex], QStringLiteral("搜索"), lgFind, 680, 9, 83, 22);
     layout->addWidget(strip);
 
     grid = new TRecordGrid(sheet);
     grid->setObjectName(pageIndex == 0 ? QStringLiteral("PostGrid")
-                                       : pageIndex == 1 ? QStringLiteral("NoPostGrid")
-                                                        : QStringLiteral("ForeignGrid"));
+            : pageIndex == 1           ? QStringLiteral("NoPostGrid")
+                                       : QStringLiteral("ForeignGrid"));
     GridSetup::configureCatalogueGrid(grid, pageIndex, source);
     layout->addWidget(grid, 1);
 
@@ -267,9 +268,11 @@ void TfMain::buildOrderArea()
     auto *caption = new QLabel(QStringLiteral(" 订单信息："), Panel5);
     caption->setGeometry(0, 0, 79, 32);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    GlgBtn1 = WindowStyle::button(Panel5, "GlgBtn1", QStringLiteral("订阅"), lgLower, 79, 4, 85, 22);
+    GlgBtn1
+        = WindowStyle::button(Panel5, "GlgBtn1", QStringLiteral("订阅"), lgLower, 79, 4, 85, 22);
     GlgBtn2 = WindowStyle::button(Panel5, "GlgBtn2", QStringLiteral("退订"), lgUp, 176, 4, 85, 22);
-    GlgBtn3 = WindowStyle::button(Panel5, "GlgBtn3", QStringLiteral("修改"), lgWrite, 279, 4, 85, 22);
+    GlgBtn3
+        = WindowStyle::button(Panel5, "GlgBtn3", QStringLiteral("修改"), lgWrite, 279, 4, 85, 22);
     layout->addWidget(Panel5);
 
     OrderGrid = new TRecordGrid(Panel4);
@@ -282,10 +285,12 @@ void TfMain::buildOrderArea()
     Panel7->setObjectName(QStringLiteral("Panel7"));
     Panel7->setFixedHeight(41);
     GlgBtn7 = WindowStyle::button(Panel7, "GlgBtn7", QStringLiteral("清空"), lgNo, 8, 14, 73, 22);
-    GlgBtn10 = WindowStyle::button(Panel7, "GlgBtn10", QStringLiteral("修改客户资料"), lgWrite, 87,
-                                   14, 100, 22);
-    GlgBtn5 = WindowStyle::button(Panel7, "GlgBtn5", QStringLiteral("打印"), lgPrint, 193, 14, 82, 22);
-    GlgBtn4 = WindowStyle::button(Panel7, "GlgBtn4", QStringLiteral("输出"), lgExcel, 281, 14, 85, 22);
+    GlgBtn10 = WindowStyle::button(
+        Panel7, "GlgBtn10", QStringLiteral("修改客户资料"), lgWrite, 87, 14, 100, 22);
+    GlgBtn5
+        = WindowStyle::button(Panel7, "GlgBtn5", QStringLiteral("打印"), lgPrint, 193, 14, 82, 22);
+    GlgBtn4
+        = WindowStyle::button(Panel7, "GlgBtn4", QStringLiteral("输出"), lgExcel, 281, 14, 85, 22);
     layout->addWidget(Panel7);
 }
 
@@ -339,9 +344,9 @@ void TfMain::FormShow()
     try {
         adoDb->open();
     } catch (const std::exception &) {
-        DialogService::instance()->messageBox(this, QStringLiteral("温馨提示：不能打开数据库文件。"),
-                                              QStringLiteral("出错提示"),
-                                              MessageFlags::Ok | MessageFlags::IconWarning);
+        DialogService::instance()->messageBox(this,
+            QStringLiteral("温馨提示：不能打开数据库文件。"), QStringLiteral("出错提示"),
+            MessageFlags::Ok | MessageFlags::IconWarning);
         m_startupFailed = true;
         close();
         QCoreApplication::exit(1);
@@ -361,8 +366,7 @@ bool TfMain::lockDatabase()
     if (m_databaseLock->acquire(path) != DatabaseLock::Result::HeldElsewhere)
         return true;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    DialogService::instance()->messageBox(
-        this,
+    DialogService::instance()->messageBox(this,
         QStringLiteral("温馨提示：Tessival 已经在运行，正在使用数据库文件“%1”。")
             .arg(QDir::toNativeSeparators(canonical.isEmpty() ? path : canonical)),
         QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
@@ -398,14 +402,14 @@ void TfMain::searchPage(int pageIndex)
     Query *q = pageQuery(pageIndex);
     const QString statement = Product::catalogueStatement(pageIndex);
     // Emptied first: a search refused below leaves no older result on the page.
-    q->setSql({statement});
+    q->setSql({ statement });
     const QString keyword = trimControl(bar.keyword->text());
     const QString field = bar.combo->currentText();
     // The field is written into the statement: it comes only from the fixed list.
     if (!keyword.isEmpty() && !Product::page(pageIndex).searchFields.contains(field))
         throw DatabaseError(QStringLiteral("查询字段无效：%1").arg(field));
-    const KeywordMatch match = bar.partial->isChecked() ? KeywordMatch::Contains
-                                                        : KeywordMatch::Whole;
+    const KeywordMatch match
+        = bar.partial->isChecked() ? KeywordMatch::Contains : KeywordMatch::Whole;
     const SqlStatement search = keywordSearch(statement, field, keyword, match);
     q->setSql(search.lines);
     q->setParameters(search.parameters);
@@ -413,9 +417,18 @@ void TfMain::searchPage(int pageIndex)
     GlgBtn1->setFocus();
 }
 
-void TfMain::GlgBtn6Click() { searchPage(0); }
-void TfMain::GlgBtn8Click() { searchPage(1); }
-void TfMain::GlgBtn9Click() { searchPage(2); }
+void TfMain::GlgBtn6Click()
+{
+    searchPage(0);
+}
+void TfMain::GlgBtn8Click()
+{
+    searchPage(1);
+}
+void TfMain::GlgBtn9Click()
+{
+    searchPage(2);
+}
 
 void TfMain::SelectPage(int pageIndex)
 {
@@ -461,8 +474,7 @@ void TfMain::PageControl1Change()
 
 bool TfMain::ask(const QString &question)
 {
-    return DialogService::instance()->messageBox(
-               this, question, QStringLiteral("请回答"),
+    return DialogService::instance()->messageBox(this, question, QStringLiteral("请回答"),
                MessageFlags::OkCancel | MessageFlags::IconQuestion | MessageFlags::DefButton2)
         == IdOk;
 }
@@ -476,8 +488,7 @@ void TfMain::GlgBtn1Click()
     Query *q = pageQuery(pageIndex);
     if (!q->isActive() || q->recordCount() == 0) {
         DialogService::instance()->messageBox(this, QStringLiteral("温馨提示：没有报刊资料。"),
-                                              QStringLiteral("提示"),
-                                              MessageFlags::Ok | MessageFlags::IconWarning);
+            QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
         focusKeyword();
         return;
     }
@@ -548,19 +559,19 @@ void TfMain::assignOrderTerms(const QDate &today)
     const QString last = fOrder->EditN6->text();
     qOrder->fieldByName(fieldName(Copies)).setAsInteger(strToInt(fOrder->EditN4->text()));
     qOrder->fieldByName(fieldName(Period))
-        .setAsString(OrderRules::periodText(OrderRules::subscriptionYear(today), strToInt(first),
-                                            strToInt(last)));
+        .setAsString(OrderRules::periodText(
+            OrderRules::subscriptionYear(today), strToInt(first), strToInt(last)));
     qOrder->fieldByName(fieldName(YearPrice)).setAsFloat(strToFloat(fOrder->EditN3->text()));
-    const double amount = OrderRules::amount(first, last,
-                                             qOrder->fieldByName(fieldName(Copies)).asInteger(),
-                                             qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
-                                             qOrder->fieldByName(fieldName(MonthPrice)).asFloat());
+    const double amount
+        = OrderRules::amount(first, last, qOrder->fieldByName(fieldName(Copies)).asInteger(),
+            qOrder->fieldByName(fieldName(YearPrice)).asFloat(),
+            qOrder->fieldByName(fieldName(MonthPrice)).asFloat());
     // A huge price times the copies overflows: stored, the amount would be an infinity
     // that drops out of every total.
     if (!std::isfinite(amount))
-        throw ConversionError(QStringLiteral("金额 %1 不是有效的数值（全年价 %2，份数 %3），订单未保存。")
-                                  .arg(QString::number(amount), fOrder->EditN3->text(),
-                                       fOrder->EditN4->text()));
+        throw ConversionError(
+            QStringLiteral("金额 %1 不是有效的数值（全年价 %2，份数 %3），订单未保存。")
+                .arg(QString::number(amount), fOrder->EditN3->text(), fOrder->EditN4->text()));
     qOrder->fieldByName(fieldName(Amount)).setAsFloat(amount);
 }
 
@@ -674,8 +685,10 @@ void TfMain::GlgBtn5Click()
     qKh->first();
     header.LeftText.clear();
     header.LeftText << QString()
-                    << QStringLiteral("客户名称：") + qKh->fieldByName(fieldName(CustName)).asString()
-                    << QStringLiteral("客户地址：") + qKh->fieldByName(fieldName(Address)).asString()
+                    << QStringLiteral("客户名称：")
+            + qKh->fieldByName(fieldName(CustName)).asString()
+                    << QStringLiteral("客户地址：")
+            + qKh->fieldByName(fieldName(Address)).asString()
                     << QStringLiteral("联系电话：") + qKh->fieldByName(fieldName(Phone)).asString();
     SetPreviewPdfFileName(
         ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("pdf")));
@@ -686,8 +699,7 @@ bool TfMain::outputReady()
 {
     if (!qOrder->isActive() || qOrder->recordCount() == 0) {
         DialogService::instance()->messageBox(this, QStringLiteral("温馨提示：没有订阅资料"),
-                                              QStringLiteral("提示"),
-                                              MessageFlags::Ok | MessageFlags::IconWarning);
+            QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
         return false;
     }
     if (qKh->recordCount() == 0)
@@ -702,8 +714,8 @@ QString TfMain::CustomerText() const
         return QString();
     qKh->first();
     return ExportFileName::customerText(qKh->fieldByName(fieldName(CustName)).asString(),
-                                        qKh->fieldByName(fieldName(Address)).asString(),
-                                        qKh->fieldByName(fieldName(Phone)).asString());
+        qKh->fieldByName(fieldName(Address)).asString(),
+        qKh->fieldByName(fieldName(Phone)).asString());
 }
 
 QString TfMain::PageLabel() const
@@ -718,8 +730,7 @@ void TfMain::GlgBtn4Click()
     if (!outputReady())
         return;
     DialogService::SaveRequest request;
-    request.fileName
-        = ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("xls"));
+    request.fileName = ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("xls"));
     request.defaultSuffix = QStringLiteral("xls");
     request.filter = QStringLiteral("xls (*.xls)");
     request.confirmOverwrite = true;

@@ -42,16 +42,16 @@ public:
     void FormShow();
     void SelectPage(int pageIndex);
     void PageControl1Change();
-    void GlgBtn6Click();   // 搜索, page 0
-    void GlgBtn8Click();   // 搜索, page 1
-    void GlgBtn9Click();   // 搜索, page 2
-    void GlgBtn1Click();   // 订阅
-    void GlgBtn2Click();   // 退订
-    void GlgBtn3Click();   // 修改
-    void GlgBtn7Click();   // 清空
-    void GlgBtn10Click();  // 修改客户资料
-    void GlgBtn5Click();   // 打印
-    void GlgBtn4Click();   // 输出
+    void GlgBtn6Click(); // 搜索, page 0
+    void GlgBtn8Click(); // 搜索, page 1
+    void GlgBtn9Click(); // 搜索, page 2
+    void GlgBtn1Click(); // 订阅
+    void GlgBtn2Click(); // 退订
+    void GlgBtn3Click(); // 修改
+    void GlgBtn7Click(); // 清空
+    void GlgBtn10Click(); // 修改客户资料
+    void GlgBtn5Click(); // 打印
+    void GlgBtn4Click(); // 输出
 
     // The customer as the output commands name it: name, "(地址：", address, ";电话：",
     // telephone, ")" from the stored customer row, untrimmed; empty without one.
@@ -83,7 +83,7 @@ public:
     TRecordGrid *PostGrid, *NoPostGrid, *ForeignGrid, *OrderGrid;
     TGlgBtn *GlgBtn1, *GlgBtn2, *GlgBtn3, *GlgBtn7, *GlgBtn10, *GlgBtn5, *GlgBtn4;
 
-    TGridPrinter *OrderPrinter;   // prints OrderGrid through the preview
+    TGridPrinter *OrderPrinter; // prints OrderGrid through the preview
 
     TfOrder *fOrder = nullptr;
     TfKh *fKh = nullptr;
@@ -94,7 +94,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct SearchBar {
+    struct SearchBar
+    {
         QComboBox *combo;
         TEditN *keyword;
         QCheckBox *partial;

@@ -13,7 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
-TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
+TfOrder::TfOrder(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("fOrder"));
     // Set before any control is made: the grids take their cell colours from it.
@@ -48,9 +49,9 @@ TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
     label(QStringLiteral("报刊名称："), 12, 59)->setBuddy(EditN2);
     EditN3 = edit("EditN3", 72, 88, 121, etString);
     label(QStringLiteral("全年价："), 24, 91)->setBuddy(EditN3);
-    for (TEditN *e : {EditN1, EditN2, EditN3}) {
+    for (TEditN *e : { EditN1, EditN2, EditN3 }) {
         e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);   // not in the tab order
+        e->setFocusPolicy(Qt::ClickFocus); // not in the tab order
     }
 
     Bevel1 = new QFrame(GroupBox1);
@@ -78,9 +79,12 @@ TfOrder::TfOrder(QWidget *parent) : QDialog(parent)
     EditN7->setVisible(false);
 
     GlgBtn1 = WindowStyle::button(this, "GlgBtn1", QStringLiteral("确定"), lgOk, 232, 216, 75, 22);
-    GlgBtn2 = WindowStyle::button(this, "GlgBtn2", QStringLiteral("取消"), lgCancel, 350, 216, 75, 22);
-    connect(GlgBtn1, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn1Click(); }); });
-    connect(GlgBtn2, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn2Click(); }); });
+    GlgBtn2
+        = WindowStyle::button(this, "GlgBtn2", QStringLiteral("取消"), lgCancel, 350, 216, 75, 22);
+    connect(
+        GlgBtn1, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn1Click(); }); });
+    connect(
+        GlgBtn2, &TGlgBtn::clicked, this, [this] { runGuarded(this, [this] { GlgBtn2Click(); }); });
 
     setTabOrder(EditN4, EditN5);
     setTabOrder(EditN5, EditN6);
@@ -99,8 +103,8 @@ void TfOrder::showEvent(QShowEvent *event)
 
 bool TfOrder::refuse(const QString &message, QWidget *focusTarget)
 {
-    DialogService::instance()->messageBox(this, message, QStringLiteral("提示"),
-                                          MessageFlags::Ok | MessageFlags::IconWarning);
+    DialogService::instance()->messageBox(
+        this, message, QStringLiteral("提示"), MessageFlags::Ok | MessageFlags::IconWarning);
     focusTarget->setFocus();
     return false;
 }

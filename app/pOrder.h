@@ -21,13 +21,13 @@ public:
     int PublicationType = 0;
 
     QGroupBox *GroupBox1;
-    TEditN *EditN1;   // code, read-only
-    TEditN *EditN2;   // name, read-only
-    TEditN *EditN3;   // full-year price, read-only
-    TEditN *EditN4;   // copies
-    TEditN *EditN5;   // first month
-    TEditN *EditN6;   // last month
-    TEditN *EditN7;   // monthly price, hidden
+    TEditN *EditN1; // code, read-only
+    TEditN *EditN2; // name, read-only
+    TEditN *EditN3; // full-year price, read-only
+    TEditN *EditN4; // copies
+    TEditN *EditN5; // first month
+    TEditN *EditN6; // last month
+    TEditN *EditN7; // monthly price, hidden
     QFrame *Bevel1;
     TGlgBtn *GlgBtn1; // 确定
     TGlgBtn *GlgBtn2; // 取消

@@ -2,12 +2,12 @@
 // API on the same file and key: opening and reading a 100,000-row catalogue table,
 // exact and partial search, and appending order rows. Prints each figure as a ratio
 // (ours / baseline, medians of several runs) and the memory of the held result.
+#include "BenchSupport.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Tables.h"
 #include "product/Product.h"
 #include "tools/DbTool.h"
-#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,7 +48,8 @@ std::size_t rawRead(sqlite3 *db, const char *sql, const QVariantList &params)
     QList<QByteArray> keep;
     for (int i = 0; i < params.size(); ++i) {
         keep << params[i].toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
+        sqlite3_bind_text(
+            st, i + 1, keep.last().constData(), int(keep.last().size()), SQLITE_STATIC);
     }
     std::size_t total = 0;
     const int n = sqlite3_column_count(st);
@@ -66,7 +67,7 @@ std::size_t queryRead(Connection *c, const QString &sql, const QVariantList &par
 {
     Query q;
     q.setConnection(c);
-    q.setSql({sql});
+    q.setSql({ sql });
     q.setParameters(params);
     q.open();
     std::size_t total = 0;
@@ -80,7 +81,8 @@ std::size_t queryRead(Connection *c, const QString &sql, const QVariantList &par
 void report(const char *what, const std::vector<double> &ours, const std::vector<double> &base)
 {
     const double o = median(ours), b = median(base);
-    std::printf("%-44s ratio %.2f  (ours %.2f ms, baseline %.2f ms)\n", what, o / b, o * 1e3, b * 1e3);
+    std::printf(
+        "%-44s ratio %.2f  (ours %.2f ms, baseline %.2f ms)\n", what, o / b, o * 1e3, b * 1e3);
 }
 
 } // namespace
@@ -113,16 +115,18 @@ int main(int argc, char *argv[])
         const struct mallinfo2 heapBefore = mallinfo2();
         Query q;
         q.setConnection(&connection);
-        q.setSql({QStringLiteral("select * from POST")});
+        q.setSql({ QStringLiteral("select * from POST") });
         q.open();
         const struct mallinfo2 heapAfter = mallinfo2();
         const long rssAfter = statusKb("VmRSS:"), hwmAfter = statusKb("VmHWM:");
-        const double heap = double(heapAfter.uordblks + heapAfter.hblkhd) - double(heapBefore.uordblks + heapBefore.hblkhd);
+        const double heap = double(heapAfter.uordblks + heapAfter.hblkhd)
+            - double(heapBefore.uordblks + heapBefore.hblkhd);
         const QByteArray csv = DbTool::exportCsv(path, QStringLiteral("POST"));
-        std::printf("holding %d rows of POST: heap +%.1f MB (%.0f bytes a row; the table as UTF-8 CSV is %.1f MB), "
+        std::printf("holding %d rows of POST: heap +%.1f MB (%.0f bytes a row; the table as UTF-8 "
+                    "CSV is %.1f MB), "
                     "RSS +%.1f MB, peak (VmHWM) +%.1f MB\n",
-                    q.recordCount(), heap / 1048576.0, heap / q.recordCount(), csv.size() / 1048576.0,
-                    (rssAfter - rssBefore) / 1024.0, (hwmAfter - hwmBefore) / 1024.0);
+            q.recordCount(), heap / 1048576.0, heap / q.recordCount(), csv.size() / 1048576.0,
+            (rssAfter - rssBefore) / 1024.0, (hwmAfter - hwmBefore) / 1024.0);
     }
 
     struct Case
@@ -130,13 +134,14 @@ int main(int argc, char *argv[])
         const char *title;
         const char *sql;
         QVariantList params;
-        int times;   // statements run per measurement
+        int times; // statements run per measurement
     };
     const Case cases[] = {
-        {"open select * from POST, read every field", "select * from POST", {}, 1},
-        {"exact search on 报刊代号 (x1000)", "select * from POST where 报刊代号=?", {QStringLiteral("41-700")}, 1000},
-        {"partial search on 报刊名称 like '%科技%'", "select * from POST where 报刊名称 like ?",
-         {QStringLiteral("%科技%")}, 1},
+        { "open select * from POST, read every field", "select * from POST", {}, 1 },
+        { "exact search on 报刊代号 (x1000)", "select * from POST where 报刊代号=?",
+            { QStringLiteral("41-700") }, 1000 },
+        { "partial search on 报刊名称 like '%科技%'", "select * from POST where 报刊名称 like ?",
+            { QStringLiteral("%科技%") }, 1 },
     };
     for (const Case &c : cases) {
         std::vector<double> ours, base;
@@ -173,12 +178,13 @@ int main(int argc, char *argv[])
         std::vector<double> ours, base;
         Query q;
         q.setConnection(&connection);
-        q.setSql({QStringLiteral("select * from tOrder")});
+        q.setSql({ QStringLiteral("select * from tOrder") });
         q.open();
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db,
-                           "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) values (?,?,?,?,?,?,?)",
-                           -1, &st, nullptr);
+            "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) values "
+            "(?,?,?,?,?,?,?)",
+            -1, &st, nullptr);
         for (int i = 0; i < 5; ++i) {
             auto baseline = [&] {
                 base.push_back(seconds([&] {
@@ -199,11 +205,14 @@ int main(int argc, char *argv[])
                 ours.push_back(seconds([&] {
                     for (int k = 0; k < Inserts; ++k) {
                         q.append();
-                        q.fieldByName(QStringLiteral("报刊代号")).setAsString(QStringLiteral("1-1"));
-                        q.fieldByName(QStringLiteral("报刊名称")).setAsString(QStringLiteral("人民日报"));
+                        q.fieldByName(QStringLiteral("报刊代号"))
+                            .setAsString(QStringLiteral("1-1"));
+                        q.fieldByName(QStringLiteral("报刊名称"))
+                            .setAsString(QStringLiteral("人民日报"));
                         q.fieldByName(QStringLiteral("份数")).setAsInteger(2);
                         q.fieldByName(QStringLiteral("报刊类型")).setAsInteger(0);
-                        q.fieldByName(QStringLiteral("订期")).setAsString(QStringLiteral("2008.04.01-12.31"));
+                        q.fieldByName(QStringLiteral("订期"))
+                            .setAsString(QStringLiteral("2008.04.01-12.31"));
                         q.fieldByName(QStringLiteral("全年价")).setAsFloat(540);
                         q.fieldByName(QStringLiteral("金额")).setAsFloat(810);
                         q.post();

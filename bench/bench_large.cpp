@@ -15,14 +15,14 @@
 #include "BenchSupport.h"
 #include "SqliteBaseline.h"
 #include "app/HpKh.h"
-#include "data/Connection.h"
-#include "data/Query.h"
-#include "data/Tables.h"
-#include "product/Product.h"
 #include "app/pMain.h"
 #include "app/pOrder.h"
 #include "controls/EditN.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "data/Tables.h"
 #include "grid/RecordGrid.h"
+#include "product/Product.h"
 #include "tools/DbTool.h"
 
 #include <QApplication>
@@ -97,7 +97,6 @@ public:
 private:
     Query *m_q;
 };
-
 
 void report(const char *what, double ours, double base, double goal)
 {

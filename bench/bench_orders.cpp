@@ -15,18 +15,18 @@
 #include "BenchSupport.h"
 #include "SqliteBaseline.h"
 #include "app/HpKh.h"
-#include "data/Query.h"
-#include "data/Tables.h"
 #include "app/pMain.h"
 #include "app/pOrder.h"
+#include "data/Query.h"
+#include "data/Tables.h"
 #include "grid/ColumnFooter.h"
 #include "grid/FixedPoint.h"
 #include "grid/GridColumn.h"
+#include "grid/RecordGrid.h"
+#include "grid/export/XlsGridExporter.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
-#include "grid/RecordGrid.h"
-#include "grid/export/XlsGridExporter.h"
 #include "platform/DialogService.h"
 #include "tools/DbTool.h"
 
@@ -64,7 +64,6 @@ double minimum(const std::vector<double> &v)
 {
     return *std::min_element(v.begin(), v.end());
 }
-
 
 // An order list of `rows` lines as the order grid shows it.
 std::unique_ptr<Connection> makeOrderTable(const QString &path, int rows)

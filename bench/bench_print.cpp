@@ -9,10 +9,10 @@
 #include "data/Query.h"
 #include "grid/ColumnFooter.h"
 #include "grid/GridColumn.h"
+#include "grid/RecordGrid.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
-#include "grid/RecordGrid.h"
 #include "platform/PrinterService.h"
 
 #include <QApplication>

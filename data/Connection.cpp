@@ -139,7 +139,8 @@ void Connection::open()
     // Nor is a device or a pipe (the engine takes /dev/null for an empty database too).
     if (info.exists() && !info.isFile())
         throw DatabaseError(
-            QStringLiteral("打开数据库失败（%1）：file is not a database (not a regular file)").arg(path));
+            QStringLiteral("打开数据库失败（%1）：file is not a database (not a regular file)")
+                .arg(path));
 
     const QByteArray file = path.toUtf8();
     const QByteArray key = password.toUtf8();

@@ -11,7 +11,10 @@ class DataSource : public QObject
 {
     Q_OBJECT
 public:
-    explicit DataSource(QObject *parent = nullptr) : QObject(parent) {}
+    explicit DataSource(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     Query *dataSet() const { return m_dataSet; }
     void setDataSet(Query *dataSet)

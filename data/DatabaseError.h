@@ -8,6 +8,9 @@
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit DatabaseError(const QString &text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
     QString text() const { return QString::fromUtf8(what()); }
 };

@@ -22,7 +22,7 @@ public:
     // Ties the field names to columns. Throws DatabaseError for an unknown field, or
     // for a text that is no number compared with a numeric field.
     void resolve(const std::function<int(const QString &)> &fieldIndex,
-                 const std::function<FieldKind(int)> &fieldKind);
+        const std::function<FieldKind(int)> &fieldKind);
 
     bool matches(const std::function<Cell(int)> &cellOf) const;
 

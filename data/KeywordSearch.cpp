@@ -20,10 +20,10 @@ QString literalPattern(const QString &keyword)
 }
 } // namespace
 
-SqlStatement keywordSearch(const QString &statement, const QString &field,
-                           const QString &keyword, KeywordMatch match)
+SqlStatement keywordSearch(
+    const QString &statement, const QString &field, const QString &keyword, KeywordMatch match)
 {
-    SqlStatement result{{statement}, {}};
+    SqlStatement result { { statement }, {} };
     if (keyword.isEmpty())
         return result;
     switch (match) {

@@ -14,7 +14,7 @@ struct SqlStatement
 
 // How a search keyword has to meet a field's text.
 enum class KeywordMatch {
-    Whole,    // the whole text, capitals and small letters alike
+    Whole, // the whole text, capitals and small letters alike
     Contains, // anywhere in the text, every character taken literally
 };
 
@@ -22,5 +22,5 @@ enum class KeywordMatch {
 // value, never part of the SQL text; the field is written into the statement as it is
 // given, so callers pass only names from a fixed list. An empty keyword adds no
 // condition: every row of the statement.
-SqlStatement keywordSearch(const QString &statement, const QString &field,
-                           const QString &keyword, KeywordMatch match);
+SqlStatement keywordSearch(
+    const QString &statement, const QString &field, const QString &keyword, KeywordMatch match);

@@ -66,13 +66,17 @@ QVariant Cell::variant() const
     return QVariant();
 }
 
-RowStore::RowStore(int columnCount) : m_columns(columnCount) {}
+RowStore::RowStore(int columnCount)
+    : m_columns(columnCount)
+{
+}
 
 char *RowStore::allocate(std::size_t size)
 {
     size = (size + 7) & ~std::size_t(7);
     if (size > m_left) {
-        const std::size_t grown = m_chunks.empty() ? FirstChunk : std::min(LargestChunk, m_lastChunk * 2);
+        const std::size_t grown
+            = m_chunks.empty() ? FirstChunk : std::min(LargestChunk, m_lastChunk * 2);
         m_lastChunk = grown;
         const std::size_t chunk = std::max(grown, size);
         m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
@@ -159,8 +163,8 @@ const char *RowStore::add(const std::vector<QVariant> &values)
             const double d = v.toDouble();
             b = QByteArray(reinterpret_cast<const char *>(&d), 8);
         } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
-                   || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
-                   || v.typeId() == QMetaType::Bool) {
+            || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
+            || v.typeId() == QMetaType::Bool) {
             kinds[std::size_t(c)] = Cell::Integer;
             const qint64 i = v.toLongLong();
             b = QByteArray(reinterpret_cast<const char *>(&i), 8);

@@ -20,8 +20,8 @@ struct Cell
     bool isNull() const { return tag == Null; }
     qint64 integer() const;
     double real() const;
-    QString text() const;      // "" for null; numbers in their shortest general form
-    QVariant variant() const;  // invalid for null
+    QString text() const; // "" for null; numbers in their shortest general form
+    QVariant variant() const; // invalid for null
 };
 
 // Holds the rows of a query: each row is one block of an arena (a table of offsets,

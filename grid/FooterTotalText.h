@@ -18,8 +18,8 @@ QString FooterTotalText(const TColumnFooter *footer, FieldKind kind, qint64 tota
 // Adds the current record of `data` to the footer totals of a walk: for each footer
 // row r and column c, entry c + r x columns. A sum adds the field's value unless it is
 // null; a count adds one for every record, null values too.
-void AccumulateFooterTotals(Query *data, const QList<TGridColumn *> &columns, int footerRows,
-                            std::vector<qint64> &totals);
+void AccumulateFooterTotals(
+    Query *data, const QList<TGridColumn *> &columns, int footerRows, std::vector<qint64> &totals);
 
 // The same for a walk over many records: the footers that add up and their fields
 // are found once, when the walk begins, not again for every record.

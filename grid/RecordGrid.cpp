@@ -12,8 +12,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,8 +79,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
         // footer, and no bar. So the bar comes or goes once the layout is done.
         if (!m_hbarSyncPending) {
             m_hbarSyncPending = true;
-            QMetaObject::invokeMethod(
-                this, &TRecordGrid::syncSidewaysBar, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TRecordGrid::syncSidewaysBar, Qt::QueuedConnection);
         }
     });
     connect(inner, &QAbstractSlider::valueChanged, m_hbar, &QAbstractSlider::setValue);

@@ -21,7 +21,10 @@ public:
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(const QDateTime &at) : m_at(at) {}
+    explicit FixedClock(const QDateTime &at)
+        : m_at(at)
+    {
+    }
     QDateTime now() const override { return m_at; }
     void set(const QDateTime &at) { m_at = at; }
 

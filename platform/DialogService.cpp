@@ -1,14 +1,14 @@
 #include "platform/DialogService.h"
 
-#include <QDialog>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <utility>
 
@@ -29,17 +29,25 @@ DialogService *DialogService::setInstance(DialogService *service)
     return std::exchange(g_override, service);
 }
 
-int QtDialogService::messageBox(QWidget *parent, const QString &text, const QString &title,
-                                MessageFlags::Flags flags)
+int QtDialogService::messageBox(
+    QWidget *parent, const QString &text, const QString &title, MessageFlags::Flags flags)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
     switch (unsigned(flags & MessageFlags::IconMask)) {
-    case MessageFlags::IconError: box.setIcon(QMessageBox::Critical); break;
-    case MessageFlags::IconQuestion: box.setIcon(QMessageBox::Question); break;
-    case MessageFlags::IconWarning: box.setIcon(QMessageBox::Warning); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageFlags::IconError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageFlags::IconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageFlags::IconWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     QPushButton *cancel = nullptr;
@@ -74,8 +82,8 @@ int QtDialogService::execModal(QDialog *dialog)
     return dialog->exec() == QDialog::Accepted ? IdOk : IdCancel;
 }
 
-bool QtDialogService::printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,
-                                  int *chosenFrom, int *chosenTo)
+bool QtDialogService::printDialog(
+    QWidget *parent, QPrinter *printer, int fromPage, int toPage, int *chosenFrom, int *chosenTo)
 {
     QPrintDialog dialog(printer, parent);
     dialog.setMinMax(fromPage, toPage);
@@ -123,8 +131,8 @@ bool QtDialogService::printerSetupDialog(QWidget *parent, PrinterSetup *setup)
         QList<QPageSize> sizes
             = QPrinterInfo::printerInfo(printer->currentText()).supportedPageSizes();
         if (sizes.isEmpty()) {
-            for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5,
-                                             QPageSize::B5, QPageSize::Letter, QPageSize::Legal})
+            for (QPageSize::PageSizeId id : { QPageSize::A4, QPageSize::A3, QPageSize::A5,
+                     QPageSize::B5, QPageSize::Letter, QPageSize::Legal })
                 sizes.append(QPageSize(id));
         }
         for (const QPageSize &size : sizes)

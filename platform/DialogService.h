@@ -17,9 +17,9 @@ namespace MessageFlags {
 enum Flag : unsigned {
     Ok = 0x0000,
     OkCancel = 0x0001,
-    IconError = 0x0010,     // stop sign
+    IconError = 0x0010, // stop sign
     IconQuestion = 0x0020,
-    IconWarning = 0x0030,   // exclamation mark
+    IconWarning = 0x0030, // exclamation mark
     DefButton2 = 0x0100,
     ButtonMask = 0x000F,
     IconMask = 0x00F0,
@@ -38,13 +38,15 @@ class DialogService
 public:
     virtual ~DialogService();
 
-    virtual int messageBox(QWidget *parent, const QString &text, const QString &title,
-                           MessageFlags::Flags flags) = 0;
+    virtual int messageBox(
+        QWidget *parent, const QString &text, const QString &title, MessageFlags::Flags flags)
+        = 0;
 
-    struct SaveRequest {
-        QString fileName;         // proposed name
-        QString defaultSuffix;    // without the dot
-        QString filter;           // "xls (*.xls)"
+    struct SaveRequest
+    {
+        QString fileName; // proposed name
+        QString defaultSuffix; // without the dot
+        QString filter; // "xls (*.xls)"
         bool confirmOverwrite = true;
     };
     // Returns the chosen path, or an empty text when cancelled.
@@ -56,13 +58,15 @@ public:
     // The system print dialog for a document of the pages fromPage..toPage. On OK the
     // printer carries the chosen settings and *chosenFrom/*chosenTo the chosen range.
     virtual bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,
-                             int *chosenFrom, int *chosenTo) = 0;
+        int *chosenFrom, int *chosenTo)
+        = 0;
 
     // What the printer set-up dialog shows and changes: the printer, its paper and
     // the orientation. It prints nothing.
-    struct PrinterSetup {
+    struct PrinterSetup
+    {
         QStringList printers;
-        int printer = -1;    // index into printers
+        int printer = -1; // index into printers
         QPageSize paper;
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
     };
@@ -80,10 +84,10 @@ class QtDialogService : public DialogService
 {
 public:
     int messageBox(QWidget *parent, const QString &text, const QString &title,
-                   MessageFlags::Flags flags) override;
+        MessageFlags::Flags flags) override;
     QString getSaveFileName(QWidget *parent, const SaveRequest &request) override;
     int execModal(QDialog *dialog) override;
-    bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,
-                     int *chosenFrom, int *chosenTo) override;
+    bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage, int *chosenFrom,
+        int *chosenTo) override;
     bool printerSetupDialog(QWidget *parent, PrinterSetup *setup) override;
 };

@@ -11,8 +11,7 @@ bool runGuarded(QWidget *parent, const std::function<void()> &command)
         return true;
     } catch (const std::exception &e) {
         DialogService::instance()->messageBox(parent, QString::fromUtf8(e.what()),
-                                              QApplication::applicationName(),
-                                              MessageFlags::Ok | MessageFlags::IconError);
+            QApplication::applicationName(), MessageFlags::Ok | MessageFlags::IconError);
     }
     return false;
 }

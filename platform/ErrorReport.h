@@ -10,7 +10,10 @@ class QWidget;
 class TessivalError : public std::runtime_error
 {
 public:
-    explicit TessivalError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit TessivalError(const QString &text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
     QString text() const { return QString::fromUtf8(what()); }
 };
 

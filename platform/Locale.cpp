@@ -42,8 +42,8 @@ bool installChineseQtTranslation()
     if (translator)
         return true;
     auto *candidate = new QTranslator(QCoreApplication::instance());
-    if (!candidate->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!candidate->load(
+            QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete candidate;
         return false;
     }

@@ -35,7 +35,10 @@ public:
 class FixedPrinterService : public PrinterService
 {
 public:
-    explicit FixedPrinterService(QStringList names = {}) : m_names(std::move(names)) {}
+    explicit FixedPrinterService(QStringList names = {})
+        : m_names(std::move(names))
+    {
+    }
     QStringList printerNames() const override { return m_names; }
     int defaultIndex() const override { return m_names.isEmpty() ? -1 : 0; }
     void setNames(const QStringList &names) { m_names = names; }

@@ -7,8 +7,7 @@
 // in place before it, also when the scope is left by a failed check or an exception.
 // The service type gives `static Service *setInstance(Service *)`, which installs a
 // replacement (nullptr: its own) and returns the one it replaced. Not owned.
-template <class Service>
-class ScopedService
+template <class Service> class ScopedService
 {
 public:
     explicit ScopedService(Service *replacement)

@@ -46,8 +46,8 @@ double strToFloat(const QString &text)
     // Digits, one optional sign at the front, one decimal point, an optional exponent.
     bool wellFormed = !t.isEmpty();
     for (QChar c : t) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != u'-' && c != u'+' && c != u'.'
-            && c != u'e' && c != u'E') {
+        if (!(c.isDigit() && c.unicode() < 128) && c != u'-' && c != u'+' && c != u'.' && c != u'e'
+            && c != u'E') {
             wellFormed = false;
             break;
         }

@@ -13,13 +13,14 @@ namespace Product {
 inline constexpr const char16_t *Password = u"qmzrvl";
 inline constexpr const char16_t *FileName = u"ortiwen.gdb";
 
-struct Page {
+struct Page
+{
     int index;
-    QString caption;     // tab caption
-    QString table;       // catalogue table
-    QString label;       // used in export file names and print titles
-    QStringList searchFields;   // drop-down list items, in order
-    QStringList gridFields;     // grid columns, in order
+    QString caption; // tab caption
+    QString table; // catalogue table
+    QString label; // used in export file names and print titles
+    QStringList searchFields; // drop-down list items, in order
+    QStringList gridFields; // grid columns, in order
 };
 
 // The three catalogue pages, by page index 0, 1, 2.

@@ -14,7 +14,7 @@ public:
         QString code, name, place, category, publishDate;
         double unitPrice = 0, monthPrice = 0, yearPrice = 0;
         QString remarks, frequency, kind;
-        QString serialNo;   // empty: none (imported titles)
+        QString serialNo; // empty: none (imported titles)
         QString issn;
     };
 

@@ -6,9 +6,9 @@
 #include "grid/FooterTotalText.h"
 #include "grid/GridColumn.h"
 #include "grid/NumberFormat.h"
-#include "platform/OutputTarget.h"
 #include "grid/RecordGrid.h"
 #include "platform/ErrorReport.h"
+#include "platform/OutputTarget.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +23,7 @@ namespace {
 // Runs a walk over the grid's data set and keeps the grid where the user left it: the
 // display updates are suspended for the walk, and the current record and scroll
 // position come back afterwards, also when the walk fails.
-template <class Walk>
-void walkKeepingPlace(TRecordGrid *grid, Walk walk)
+template <class Walk> void walkKeepingPlace(TRecordGrid *grid, Walk walk)
 {
     const TRecordGrid::Position position = grid->savePosition();
     Query *q = grid->dataSet();

@@ -1,9 +1,9 @@
 #include "grid/print/PreviewForm.h"
 
 #include "grid/print/GridPrinter.h"
-#include "platform/OutputTarget.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorReport.h"
+#include "platform/OutputTarget.h"
 
 #include <QActionGroup>
 #include <QApplication>

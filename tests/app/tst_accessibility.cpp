@@ -70,8 +70,8 @@ void tst_Accessibility::focusableControlsHaveTheirOwnNames()
     const QList<QWidget *> controls = focusable(w);
     QVERIFY(controls.size() >= (window == 0 ? 20 : window == 1 ? 6 : 5));
     for (QWidget *c : controls) {
-        const QString who = QString::fromLatin1(c->metaObject()->className()) + u' '
-            + c->objectName();
+        const QString who
+            = QString::fromLatin1(c->metaObject()->className()) + u' ' + c->objectName();
         QString name = accessibleName(c);
         if (qobject_cast<QComboBox *>(c)) {
             // On Linux Qt reads a combo box's value as its name and names it through
@@ -79,14 +79,14 @@ void tst_Accessibility::focusableControlsHaveTheirOwnNames()
             // read.
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
             QVERIFY2(!a->relations(QAccessible::Label).isEmpty(),
-                     qPrintable(who + QStringLiteral(" has no label")));
+                qPrintable(who + QStringLiteral(" has no label")));
             name = c->accessibleName();
         }
         qInfo().noquote() << who << "=" << name;
         QVERIFY2(!name.trimmed().isEmpty(), qPrintable(who + QStringLiteral(" has no name")));
         QVERIFY2(!seen.contains(name),
-                 qPrintable(who + QStringLiteral(" and ") + seen.value(name)
-                            + QStringLiteral(" are both called ") + name));
+            qPrintable(who + QStringLiteral(" and ") + seen.value(name)
+                + QStringLiteral(" are both called ") + name));
         seen.insert(name, who);
     }
     w->hide();
@@ -107,7 +107,7 @@ void tst_Accessibility::footerTotalsAreReadable()
     const QString name = a->text(QAccessible::Name);
     QVERIFY2(name.contains(QStringLiteral("合计")), qPrintable(name));
     QVERIFY2(name.contains(QStringLiteral("600.50")) || name.contains(QStringLiteral("600.5")),
-             qPrintable(name));
+        qPrintable(name));
     QVERIFY2(name.contains(QStringLiteral("5")), qPrintable(name));
     QCOMPARE(a->text(QAccessible::Value), footer->readableText());
 }

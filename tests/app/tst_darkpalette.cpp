@@ -114,7 +114,8 @@ void tst_DarkPalette::textsKeepTheirContrast()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
 
-    struct Probe {
+    struct Probe
+    {
         QString name;
         QImage image;
         QRect area;
@@ -141,12 +142,14 @@ void tst_DarkPalette::textsKeepTheirContrast()
     // The footer: its caption and its total.
     TGridFooter *footer = w.OrderGrid->findChild<TGridFooter *>();
     const QImage foot = grabbed(footer);
-    probes << Probe { QStringLiteral("footer caption"), foot, footer->cellRect(0, 0).adjusted(1, 1, -2, -2) };
-    probes << Probe { QStringLiteral("footer total"), foot, footer->cellRect(0, 2).adjusted(1, 1, -2, -2) };
+    probes << Probe { QStringLiteral("footer caption"), foot,
+        footer->cellRect(0, 0).adjusted(1, 1, -2, -2) };
+    probes << Probe { QStringLiteral("footer total"), foot,
+        footer->cellRect(0, 2).adjusted(1, 1, -2, -2) };
     // A button's caption (its glyph, on the left, left out).
     const QImage button = grabbed(w.GlgBtn7);
     probes << Probe { QStringLiteral("button 清空"), button,
-                      QRect(button.width() / 2, 3, button.width() / 2 - 4, button.height() - 6) };
+        QRect(button.width() / 2, 3, button.width() / 2 - 4, button.height() - 6) };
 
     // The edit boxes of both dialogs: read-only, unfocused and focused.
     f.order->EditN1->setText(QStringLiteral("1-1"));
@@ -158,25 +161,28 @@ void tst_DarkPalette::textsKeepTheirContrast()
     QCoreApplication::processEvents();
     for (TEditN *e : { f.order->EditN1, f.order->EditN2, f.order->EditN4, f.order->EditN6 }) {
         const QImage i = grabbed(e);
-        probes << Probe { QStringLiteral("order box ") + e->objectName(), i, i.rect().adjusted(2, 2, -2, -2) };
+        probes << Probe { QStringLiteral("order box ") + e->objectName(), i,
+            i.rect().adjusted(2, 2, -2, -2) };
     }
     const QImage ok = grabbed(f.order->GlgBtn1);
     probes << Probe { QStringLiteral("button 确定"), ok,
-                      QRect(ok.width() / 2, 3, ok.width() / 2 - 4, ok.height() - 6) };
+        QRect(ok.width() / 2, 3, ok.width() / 2 - 4, ok.height() - 6) };
     f.order->hide();
     f.customer->EditN2->setText(QStringLiteral("北京路1号"));
     f.customer->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.customer));
     const QImage address = grabbed(f.customer->EditN2);
-    probes << Probe { QStringLiteral("customer box"), address, address.rect().adjusted(2, 2, -2, -2) };
+    probes << Probe { QStringLiteral("customer box"), address,
+        address.rect().adjusted(2, 2, -2, -2) };
     f.customer->hide();
 
     for (const Probe &p : std::as_const(probes)) {
         QString what;
         const double ratio = textContrast(p.image, p.area, &what);
         qInfo().noquote() << p.name << what << QString::number(ratio, 'f', 2);
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2, contrast %3")
-                                              .arg(p.name, what).arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= 4.5,
+            qPrintable(
+                QStringLiteral("%1: %2, contrast %3").arg(p.name, what).arg(ratio, 0, 'f', 2)));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "support/MainFixture.h"
 
-#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "data/Query.h"
 #include "grid/RecordGrid.h"
 
 #include <QFile>
@@ -34,14 +34,14 @@ void tst_Export::proposedName_data()
     QTest::addColumn<QStringList>("customer");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("name");
-    QTest::newRow("page 0") << QStringList{"某公司", "北京路1号", "123"} << 0
+    QTest::newRow("page 0") << QStringList { "某公司", "北京路1号", "123" } << 0
                             << "某公司(地址：北京路1号;电话：123)（邮发报刊）.xls";
-    QTest::newRow("page 1") << QStringList{"某公司", "北京路1号", "123"} << 1
+    QTest::newRow("page 1") << QStringList { "某公司", "北京路1号", "123" } << 1
                             << "某公司(地址：北京路1号;电话：123)（自办发行报刊）.xls";
-    QTest::newRow("blanks kept") << QStringList{" 甲 ", "路 ", " 1"} << 2
+    QTest::newRow("blanks kept") << QStringList { " 甲 ", "路 ", " 1" } << 2
                                  << " 甲 (地址：路 ;电话： 1)（涉外报刊）.xls";
     // A slash would make the proposal a path into a folder.
-    QTest::newRow("slash") << QStringList{"A/B公司", "1/2号", "010/123"} << 0
+    QTest::newRow("slash") << QStringList { "A/B公司", "1/2号", "010/123" } << 0
                            << "A／B公司(地址：1／2号;电话：010／123)（邮发报刊）.xls";
 }
 
@@ -68,7 +68,7 @@ void tst_Export::proposedName()
     QCOMPARE(r.filter, QStringLiteral("xls (*.xls)"));
     QVERIFY(r.confirmOverwrite);
     // Cancelled: nothing is written.
-    QCOMPARE(QDir(db.dir()).entryList({"*.xls"}), QStringList());
+    QCOMPARE(QDir(db.dir()).entryList({ "*.xls" }), QStringList());
 }
 
 void tst_Export::commonStart_data()
@@ -85,8 +85,8 @@ void tst_Export::commonStart_data()
     QTest::newRow("customer dialog cancelled") << true << false << false << "" << 1 << "";
     QTest::newRow("customer dialog confirmed")
         << true << false << true << "" << 1 << "新客户(地址：新路;电话：9)（邮发报刊）.xls";
-    QTest::newRow("customer stored") << true << true << false << "" << 0
-                                     << "老客户(地址：老路;电话：1)（邮发报刊）.xls";
+    QTest::newRow("customer stored")
+        << true << true << false << "" << 0 << "老客户(地址：老路;电话：1)（邮发报刊）.xls";
 }
 
 void tst_Export::commonStart()
@@ -105,7 +105,7 @@ void tst_Export::commonStart()
     MainFixture f(db);
     f.start();
     if (confirmCustomer)
-        f.dialogs.onModal = ::confirmCustomer(f.customer, {"新客户", "新路", "9"});
+        f.dialogs.onModal = ::confirmCustomer(f.customer, { "新客户", "新路", "9" });
     f.main->GlgBtn4->click();
 
     if (message.isEmpty()) {
@@ -114,8 +114,7 @@ void tst_Export::commonStart()
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, message);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("提示"));
-        QCOMPARE(f.dialogs.messages[0].flags,
-                 MessageFlags::Ok | MessageFlags::IconWarning);
+        QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconWarning);
     }
     QCOMPARE(f.dialogs.modalCount, customerDialogs);
     QCOMPARE(f.dialogs.saveRequests.size(), proposal.isEmpty() ? 0 : 1);
@@ -170,7 +169,7 @@ void tst_Export::unwritableFileIsReported()
 
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
-             QString("Cannot create file \"%1\". No such file or directory").arg(path));
+        QString("Cannot create file \"%1\". No such file or directory").arg(path));
     QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QVERIFY(!QFile::exists(path));
 }
@@ -197,7 +196,7 @@ void tst_Export::tooLongNameIsReported()
     QCOMPARE(f.dialogs.saveRequests.value(0).fileName, proposed);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].text,
-             QString("Cannot create file \"%1\". File name too long").arg(path));
+        QString("Cannot create file \"%1\". File name too long").arg(path));
     QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconError);
     QCOMPARE(QDir(db.dir()).entryList(QDir::AllEntries | QDir::Hidden), before);
 }

@@ -19,7 +19,8 @@ void tst_ExportFileName::customerText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << QStringList { "某公司", "北京路1号", "123" }
                            << "某公司(地址：北京路1号;电话：123)";
-    QTest::newRow("blanks kept") << QStringList { " 甲 ", "路 ", " 1" } << " 甲 (地址：路 ;电话： 1)";
+    QTest::newRow("blanks kept") << QStringList { " 甲 ", "路 ", " 1" }
+                                 << " 甲 (地址：路 ;电话： 1)";
     QTest::newRow("empty details") << QStringList { "", "", "" } << "(地址：;电话：)";
     QTest::newRow("slash kept") << QStringList { "A/B", "", "" } << "A/B(地址：;电话：)";
 }
@@ -49,9 +50,12 @@ void tst_ExportFileName::propose_data()
     // A slash would make the proposal a path into a folder.
     QTest::newRow("slash") << "A/B公司(地址：1/2号;电话：010/123)" << 0 << "xls"
                            << "A／B公司(地址：1／2号;电话：010／123)（邮发报刊）.xls";
-    QTest::newRow("slashes only") << "//" << 1 << "pdf" << "／／（自办发行报刊）.pdf";
-    QTest::newRow("backslash kept") << "A\\B" << 0 << "xls" << "A\\B（邮发报刊）.xls";
-    QTest::newRow("no customer") << "" << 0 << "xls" << "（邮发报刊）.xls";
+    QTest::newRow("slashes only") << "//" << 1 << "pdf"
+                                  << "／／（自办发行报刊）.pdf";
+    QTest::newRow("backslash kept") << "A\\B" << 0 << "xls"
+                                    << "A\\B（邮发报刊）.xls";
+    QTest::newRow("no customer") << "" << 0 << "xls"
+                                 << "（邮发报刊）.xls";
 }
 
 void tst_ExportFileName::propose()

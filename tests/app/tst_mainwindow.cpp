@@ -2,14 +2,14 @@
 #include "support/OddFolders.h"
 
 #include "app/DetailPanel.h"
-#include "data/Connection.h"
-#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "data/Connection.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
 #include "tools/DbTool.h"
-#include "data/DataSource.h"
 #include <QTableView>
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ void tst_MainWindow::startUpListsPageZero()
     QCOMPARE(w.PageControl1->currentIndex(), 0);
     QCOMPARE(w.qPost->recordCount(), 5);
     QCOMPARE(w.PostGrid->model()->rowCount(), 5);
-    QCOMPARE(w.qOrder->recordCount(), 1);   // only the page-0 line
+    QCOMPARE(w.qOrder->recordCount(), 1); // only the page-0 line
     QCOMPARE(w.qOrder->filter(), QStringLiteral("报刊类型=0"));
     QVERIFY(w.qOrder->isFiltered());
     QVERIFY(w.qKh->isActive());
@@ -77,7 +77,7 @@ void tst_MainWindow::startUpUsesWorkingDirectory()
 {
     TestDatabase db;
     db.fillSample();
-    MainFixture f(db);   // works from the database's directory, not the program's
+    MainFixture f(db); // works from the database's directory, not the program's
     QCOMPARE(StartupDir, db.dir());
     QVERIFY(QDir(QCoreApplication::applicationDirPath()) != QDir(db.dir()));
     f.start();
@@ -106,7 +106,7 @@ void tst_MainWindow::startUpFailure()
         QVERIFY(QFile(db.path()).open(QIODevice::WriteOnly));
         QFile::remove(db.path());
         QProcess p;
-        p.start("sqlcipher", {"-cmd", "PRAGMA key='other';", db.path(), "create table x(a);"});
+        p.start("sqlcipher", { "-cmd", "PRAGMA key='other';", db.path(), "create table x(a);" });
         QVERIFY(p.waitForFinished());
         QVERIFY(QFile::exists(db.path()));
     } else if (kind == "garbage") {
@@ -132,11 +132,11 @@ void tst_MainWindow::startUpFailure()
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("出错提示"));
     QCOMPARE(f.dialogs.messages[0].flags, MessageFlags::Ok | MessageFlags::IconWarning);
     if (kind == "missing") {
-        QVERIFY(!QFile::exists(db.path()));   // never created
+        QVERIFY(!QFile::exists(db.path())); // never created
     } else {
         QFile file(db.path());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);     // nothing written
+        QCOMPARE(file.readAll(), before); // nothing written
     }
 }
 
@@ -192,20 +192,21 @@ void tst_MainWindow::layout()
     QCOMPARE(w.GlgBtn6->Kind(), lgFind);
     QCOMPARE(w.Panel3->height(), 270);
     QCOMPARE(w.Panel1->width(), 376);
-    struct B {
+    struct B
+    {
         TGlgBtn *button;
         QString caption;
         TKind kind;
         QRect geometry;
     };
     const B buttons[] = {
-        {w.GlgBtn1, "订阅", lgLower, QRect(79, 4, 85, 22)},
-        {w.GlgBtn2, "退订", lgUp, QRect(176, 4, 85, 22)},
-        {w.GlgBtn3, "修改", lgWrite, QRect(279, 4, 85, 22)},
-        {w.GlgBtn7, "清空", lgNo, QRect(8, 14, 73, 22)},
-        {w.GlgBtn10, "修改客户资料", lgWrite, QRect(87, 14, 100, 22)},
-        {w.GlgBtn5, "打印", lgPrint, QRect(193, 14, 82, 22)},
-        {w.GlgBtn4, "输出", lgExcel, QRect(281, 14, 85, 22)},
+        { w.GlgBtn1, "订阅", lgLower, QRect(79, 4, 85, 22) },
+        { w.GlgBtn2, "退订", lgUp, QRect(176, 4, 85, 22) },
+        { w.GlgBtn3, "修改", lgWrite, QRect(279, 4, 85, 22) },
+        { w.GlgBtn7, "清空", lgNo, QRect(8, 14, 73, 22) },
+        { w.GlgBtn10, "修改客户资料", lgWrite, QRect(87, 14, 100, 22) },
+        { w.GlgBtn5, "打印", lgPrint, QRect(193, 14, 82, 22) },
+        { w.GlgBtn4, "输出", lgExcel, QRect(281, 14, 85, 22) },
     };
     for (const B &b : buttons) {
         QCOMPARE(b.button->text(), b.caption);
@@ -226,25 +227,43 @@ void tst_MainWindow::search_data()
     QTest::addColumn<bool>("partial");
     QTest::addColumn<QStringList>("found");
 
-    const QStringList all0 = {"1-1", "2-1", "80-1", "80-2", "ab-3"};
-    QTest::newRow("empty keyword lists all") << 0 << "报刊名称" << "" << true << all0;
-    QTest::newRow("blanks only list all") << 0 << "报刊代号" << "   " << false << all0;
-    QTest::newRow("exact code") << 0 << "报刊代号" << "2-1" << false << QStringList{"2-1"};
-    QTest::newRow("exact with blanks around") << 0 << "报刊代号" << "  2-1 " << false << QStringList{"2-1"};
-    QTest::newRow("exact is not partial") << 0 << "报刊名称" << "日报" << false << QStringList{};
-    QTest::newRow("partial name") << 0 << "报刊名称" << "日报" << true << QStringList{"1-1", "2-1"};
-    QTest::newRow("exact ignores ASCII case") << 0 << "报刊名称" << "CHINESE DAILY" << false << QStringList{"ab-3"};
-    QTest::newRow("partial ignores ASCII case") << 0 << "报刊名称" << "DAIL" << true << QStringList{"ab-3"};
-    QTest::newRow("quote finds the row holding it") << 0 << "报刊名称" << "Reader's" << true << QStringList{"80-1"};
-    QTest::newRow("double quote exact finds nothing") << 0 << "报刊名称" << "a\"b" << false << QStringList{};
-    QTest::newRow("percent matches itself") << 0 << "报刊名称" << "100%" << true << QStringList{"80-2"};
-    QTest::newRow("percent alone") << 0 << "报刊名称" << "%" << true << QStringList{"80-2"};
-    QTest::newRow("underscore matches itself") << 0 << "报刊名称" << "_" << true << QStringList{};
-    QTest::newRow("injection stays a keyword") << 0 << "报刊代号" << "1' or '1'='1" << false << QStringList{};
-    QTest::newRow("place") << 0 << "出版地" << "北京" << false << QStringList{"1-1", "2-1", "ab-3"};
-    QTest::newRow("nothing found") << 0 << "报刊代号" << "999" << false << QStringList{};
-    QTest::newRow("issn on page 1") << 1 << "ISSN" << "1000-0002" << false << QStringList{"Z-2"};
-    QTest::newRow("partial on page 2") << 2 << "报刊名称" << "tim" << true << QStringList{"W-1"};
+    const QStringList all0 = { "1-1", "2-1", "80-1", "80-2", "ab-3" };
+    QTest::newRow("empty keyword lists all") << 0 << "报刊名称"
+                                             << "" << true << all0;
+    QTest::newRow("blanks only list all") << 0 << "报刊代号"
+                                          << "   " << false << all0;
+    QTest::newRow("exact code") << 0 << "报刊代号"
+                                << "2-1" << false << QStringList { "2-1" };
+    QTest::newRow("exact with blanks around") << 0 << "报刊代号"
+                                              << "  2-1 " << false << QStringList { "2-1" };
+    QTest::newRow("exact is not partial") << 0 << "报刊名称"
+                                          << "日报" << false << QStringList {};
+    QTest::newRow("partial name") << 0 << "报刊名称"
+                                  << "日报" << true << QStringList { "1-1", "2-1" };
+    QTest::newRow("exact ignores ASCII case") << 0 << "报刊名称"
+                                              << "CHINESE DAILY" << false << QStringList { "ab-3" };
+    QTest::newRow("partial ignores ASCII case") << 0 << "报刊名称"
+                                                << "DAIL" << true << QStringList { "ab-3" };
+    QTest::newRow("quote finds the row holding it") << 0 << "报刊名称"
+                                                    << "Reader's" << true << QStringList { "80-1" };
+    QTest::newRow("double quote exact finds nothing") << 0 << "报刊名称"
+                                                      << "a\"b" << false << QStringList {};
+    QTest::newRow("percent matches itself") << 0 << "报刊名称"
+                                            << "100%" << true << QStringList { "80-2" };
+    QTest::newRow("percent alone") << 0 << "报刊名称"
+                                   << "%" << true << QStringList { "80-2" };
+    QTest::newRow("underscore matches itself") << 0 << "报刊名称"
+                                               << "_" << true << QStringList {};
+    QTest::newRow("injection stays a keyword") << 0 << "报刊代号"
+                                               << "1' or '1'='1" << false << QStringList {};
+    QTest::newRow("place") << 0 << "出版地"
+                           << "北京" << false << QStringList { "1-1", "2-1", "ab-3" };
+    QTest::newRow("nothing found") << 0 << "报刊代号"
+                                   << "999" << false << QStringList {};
+    QTest::newRow("issn on page 1") << 1 << "ISSN"
+                                    << "1000-0002" << false << QStringList { "Z-2" };
+    QTest::newRow("partial on page 2") << 2 << "报刊名称"
+                                       << "tim" << true << QStringList { "W-1" };
 }
 
 void tst_MainWindow::search()
@@ -261,9 +280,9 @@ void tst_MainWindow::search()
     f.start();
     TfMain &w = *f.main;
     w.PageControl1->setCurrentIndex(page);
-    QComboBox *combo[] = {w.ComboBox1, w.ComboBox2, w.ComboBox3};
-    QCheckBox *check[] = {w.cMh, w.cMh1, w.cMh2};
-    TGlgBtn *searchButton[] = {w.GlgBtn6, w.GlgBtn8, w.GlgBtn9};
+    QComboBox *combo[] = { w.ComboBox1, w.ComboBox2, w.ComboBox3 };
+    QCheckBox *check[] = { w.cMh, w.cMh1, w.cMh2 };
+    TGlgBtn *searchButton[] = { w.GlgBtn6, w.GlgBtn8, w.GlgBtn9 };
     combo[page]->setCurrentText(field);
     QCOMPARE(combo[page]->currentText(), field);
     w.pageKeyword(page)->setText(keyword);
@@ -298,7 +317,7 @@ void tst_MainWindow::rejectedSearchLeavesPageEmpty()
     QVERIFY(!w.qPost->isActive());
     QCOMPARE(w.PostGrid->model()->rowCount(), 0);
     QCOMPARE(w.Panel1->valueText("报刊代号"), QString());
-    QCOMPARE(w.focusWidget(), w.GlgBtn6);   // the pressed button keeps it
+    QCOMPARE(w.focusWidget(), w.GlgBtn6); // the pressed button keeps it
     // "订阅" then reports that there is no publication.
     w.GlgBtn1->click();
     QCOMPARE(f.dialogs.messages.size(), 2);
@@ -350,7 +369,7 @@ void tst_MainWindow::pagesRememberTheirSearch()
     db.addCatalogue(0, "3-1", "解放日报", 300, 25);
     w.PageControl1->setCurrentIndex(0);
     QCOMPARE(w.dPost->dataSet(), w.qPost);
-    QCOMPARE(codes(w.qPost), QStringList({"1-1", "2-1", "3-1"}));
+    QCOMPARE(codes(w.qPost), QStringList({ "1-1", "2-1", "3-1" }));
     QCOMPARE(w.EditN1->text(), QStringLiteral("日报"));
     QCOMPARE(w.qOrder->recordCount(), 1);
     QCOMPARE(w.qOrder->filter(), QStringLiteral("报刊类型=0"));
@@ -402,7 +421,8 @@ void tst_MainWindow::catalogueStillArriving()
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(q->isFetching());
     QCOMPARE(q->recNo(), arrived - 1);
-    const QString code = q->valueAt(arrived - 1, q->fieldIndex(QStringLiteral("报刊代号"))).toString();
+    const QString code
+        = q->valueAt(arrived - 1, q->fieldIndex(QStringLiteral("报刊代号"))).toString();
     QCOMPARE(w.Panel1->valueText("报刊代号"), code);
     QString ordered;
     f.dialogs.onModal = [&](QDialog *) {
@@ -457,7 +477,7 @@ void tst_MainWindow::keyboardRoadFromKeywordToOrder()
     QTest::keyClick(w.EditN1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w.GlgBtn6);
     QTest::keyClick(w.GlgBtn6, Qt::Key_Return);
-    QCOMPARE(codes(w.qPost), QStringList{"2-1"});
+    QCOMPARE(codes(w.qPost), QStringList { "2-1" });
     QCOMPARE(QApplication::focusWidget(), w.GlgBtn1);
     QString ordered;
     f.dialogs.onModal = [&](QDialog *d) {

@@ -1,10 +1,10 @@
 #include "support/MainFixture.h"
 
+#include "controls/EditN.h"
+#include "controls/GlgBtn.h"
 #include "data/Connection.h"
 #include "data/DatabaseLock.h"
 #include "data/Query.h"
-#include "controls/EditN.h"
-#include "controls/GlgBtn.h"
 #include "support/TestDatabase.h"
 
 #include <QCryptographicHash>

@@ -43,7 +43,7 @@ void tst_OrderDialog::checks_data()
     QTest::addColumn<QString>("copies");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<QString>("focus");
 
     const QDate march(2008, 3, 15), august(2008, 8, 1), october(2008, 10, 2);
@@ -52,26 +52,82 @@ void tst_OrderDialog::checks_data()
     const QString wrong = QStringLiteral("输入订阅日期有误。");
     const QString fullYear = QStringLiteral("温馨提示：自办发行报刊只能订全年。");
 
-    QTest::newRow("march, month 3 is past the deadline") << march << 0 << "1" << "3" << "12" << late << "EditN5";
-    QTest::newRow("march, month 4 passes") << march << 0 << "1" << "4" << "12" << "" << "";
-    QTest::newRow("august, month 8 is late") << august << 0 << "1" << "8" << "12" << late << "EditN5";
-    QTest::newRow("august, month 9 passes") << august << 0 << "1" << "9" << "12" << "" << "";
-    QTest::newRow("october, month 1 passes") << october << 0 << "1" << "1" << "12" << "" << "";
-    QTest::newRow("copies 0") << october << 0 << "0" << "1" << "12" << copies << "EditN4";
-    QTest::newRow("copies blank") << october << 0 << "  " << "1" << "12" << copies << "EditN4";
-    QTest::newRow("deadline before copies") << march << 0 << "0" << "2" << "12" << late << "EditN5";
-    QTest::newRow("first month 13") << october << 0 << "1" << "13" << "12" << wrong << "EditN5";
-    QTest::newRow("first month empty after september") << october << 0 << "1" << "" << "12" << wrong << "EditN5";
-    QTest::newRow("last month 0") << october << 0 << "1" << "1" << "0" << wrong << "EditN6";
-    QTest::newRow("last month empty") << october << 0 << "1" << "1" << "" << wrong << "EditN6";
-    QTest::newRow("5 to 4") << october << 0 << "1" << "5" << "4" << wrong << "EditN6";
-    QTest::newRow("first month 01") << march << 0 << "1" << "04" << "12" << "" << "";
-    QTest::newRow("self-distributed full year") << october << 1 << "1" << "1" << "12" << "" << "";
-    QTest::newRow("self-distributed 1 to 6") << october << 1 << "1" << "1" << "6" << fullYear << "EditN6";
-    QTest::newRow("self-distributed 2 to 12") << october << 1 << "1" << "2" << "12" << fullYear << "EditN5";
-    QTest::newRow("post 2 to 6") << october << 0 << "1" << "2" << "6" << "" << "";
-    QTest::newRow("foreign 2 to 6") << october << 2 << "1" << "2" << "6" << "" << "";
-    QTest::newRow("leading zero 01 in october") << october << 0 << "1" << "01" << "12" << "" << "";
+    QTest::newRow("march, month 3 is past the deadline") << march << 0 << "1"
+                                                         << "3"
+                                                         << "12" << late << "EditN5";
+    QTest::newRow("march, month 4 passes") << march << 0 << "1"
+                                           << "4"
+                                           << "12"
+                                           << ""
+                                           << "";
+    QTest::newRow("august, month 8 is late") << august << 0 << "1"
+                                             << "8"
+                                             << "12" << late << "EditN5";
+    QTest::newRow("august, month 9 passes") << august << 0 << "1"
+                                            << "9"
+                                            << "12"
+                                            << ""
+                                            << "";
+    QTest::newRow("october, month 1 passes") << october << 0 << "1"
+                                             << "1"
+                                             << "12"
+                                             << ""
+                                             << "";
+    QTest::newRow("copies 0") << october << 0 << "0"
+                              << "1"
+                              << "12" << copies << "EditN4";
+    QTest::newRow("copies blank") << october << 0 << "  "
+                                  << "1"
+                                  << "12" << copies << "EditN4";
+    QTest::newRow("deadline before copies") << march << 0 << "0"
+                                            << "2"
+                                            << "12" << late << "EditN5";
+    QTest::newRow("first month 13") << october << 0 << "1"
+                                    << "13"
+                                    << "12" << wrong << "EditN5";
+    QTest::newRow("first month empty after september") << october << 0 << "1"
+                                                       << ""
+                                                       << "12" << wrong << "EditN5";
+    QTest::newRow("last month 0") << october << 0 << "1"
+                                  << "1"
+                                  << "0" << wrong << "EditN6";
+    QTest::newRow("last month empty") << october << 0 << "1"
+                                      << "1"
+                                      << "" << wrong << "EditN6";
+    QTest::newRow("5 to 4") << october << 0 << "1"
+                            << "5"
+                            << "4" << wrong << "EditN6";
+    QTest::newRow("first month 01") << march << 0 << "1"
+                                    << "04"
+                                    << "12"
+                                    << ""
+                                    << "";
+    QTest::newRow("self-distributed full year") << october << 1 << "1"
+                                                << "1"
+                                                << "12"
+                                                << ""
+                                                << "";
+    QTest::newRow("self-distributed 1 to 6") << october << 1 << "1"
+                                             << "1"
+                                             << "6" << fullYear << "EditN6";
+    QTest::newRow("self-distributed 2 to 12") << october << 1 << "1"
+                                              << "2"
+                                              << "12" << fullYear << "EditN5";
+    QTest::newRow("post 2 to 6") << october << 0 << "1"
+                                 << "2"
+                                 << "6"
+                                 << ""
+                                 << "";
+    QTest::newRow("foreign 2 to 6") << october << 2 << "1"
+                                    << "2"
+                                    << "6"
+                                    << ""
+                                    << "";
+    QTest::newRow("leading zero 01 in october") << october << 0 << "1"
+                                                << "01"
+                                                << "12"
+                                                << ""
+                                                << "";
 }
 
 void tst_OrderDialog::checks()
@@ -91,7 +147,8 @@ void tst_OrderDialog::checks()
     dialog.EditN4->setText(copies);
     dialog.EditN5->setText(first);
     dialog.EditN6->setText(last);
-    const QStringList before = {dialog.EditN4->text(), dialog.EditN5->text(), dialog.EditN6->text()};
+    const QStringList before
+        = { dialog.EditN4->text(), dialog.EditN5->text(), dialog.EditN6->text() };
     dialog.setResult(0);
     dialog.GlgBtn1->click();
 
@@ -108,7 +165,8 @@ void tst_OrderDialog::checks()
         QVERIFY(dialog.focusWidget());
         QCOMPARE(dialog.focusWidget()->objectName(), focus);
         // Nothing the user typed was changed by the refusal.
-        const QStringList after = {dialog.EditN4->text(), dialog.EditN5->text(), dialog.EditN6->text()};
+        const QStringList after
+            = { dialog.EditN4->text(), dialog.EditN5->text(), dialog.EditN6->text() };
         QCOMPARE(after, before);
     }
 }
@@ -119,8 +177,12 @@ void tst_OrderDialog::conversionFailureGoesToErrorReport_data()
     QTest::addColumn<QString>("copies");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("bad");
-    QTest::newRow("empty first month before september") << QDate(2008, 3, 1) << "1" << "" << "";
-    QTest::newRow("lone minus as copies") << QDate(2008, 10, 1) << "-" << "1" << "-";
+    QTest::newRow("empty first month before september") << QDate(2008, 3, 1) << "1"
+                                                        << ""
+                                                        << "";
+    QTest::newRow("lone minus as copies") << QDate(2008, 10, 1) << "-"
+                                          << "1"
+                                          << "-";
 }
 
 void tst_OrderDialog::conversionFailureGoesToErrorReport()
@@ -137,7 +199,8 @@ void tst_OrderDialog::conversionFailureGoesToErrorReport()
     dialog.setResult(0);
     dialog.GlgBtn1->click();
     QCOMPARE(shown.dialogs.messages.size(), 1);
-    QCOMPARE(shown.dialogs.messages[0].text, QStringLiteral("'%1' is not a valid integer value").arg(bad));
+    QCOMPARE(shown.dialogs.messages[0].text,
+        QStringLiteral("'%1' is not a valid integer value").arg(bad));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
 }
@@ -180,7 +243,8 @@ void tst_OrderDialog::layout()
     QCOMPARE(dialog.EditN6->geometry(), QRect(306, 142, 49, 18));
     QCOMPARE(dialog.GlgBtn1->geometry(), QRect(232, 216, 75, 22));
     QCOMPARE(dialog.GlgBtn2->geometry(), QRect(350, 216, 75, 22));
-    QVERIFY(dialog.EditN1->isReadOnly() && dialog.EditN2->isReadOnly() && dialog.EditN3->isReadOnly());
+    QVERIFY(
+        dialog.EditN1->isReadOnly() && dialog.EditN2->isReadOnly() && dialog.EditN3->isReadOnly());
     QVERIFY(!(dialog.EditN1->focusPolicy() & Qt::TabFocus));
     QCOMPARE(dialog.EditN4->EditType(), etInteger);
     QCOMPARE(dialog.EditN4->text(), QStringLiteral("1"));

@@ -3,9 +3,9 @@
 #include "data/Connection.h"
 #include "tools/DbTool.h"
 
-#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "data/Query.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 
@@ -39,8 +39,7 @@ private slots:
 namespace {
 // Answers the order dialog: sets the entries that are given and presses "确定".
 std::function<int(QDialog *)> confirmOrder(TfOrder *order, const QString &copies = QString(),
-                                           const QString &first = QString(),
-                                           const QString &last = QString())
+    const QString &first = QString(), const QString &last = QString())
 {
     return [=](QDialog *d) {
         if (d != order)
@@ -59,7 +58,8 @@ std::function<int(QDialog *)> confirmOrder(TfOrder *order, const QString &copies
 
 QStringList orderLines(TestDatabase &db)
 {
-    return db.rows("select 报刊代号, 报刊名称, 份数, 报刊类型, 订期, 全年价, 金额, 月价 from tOrder order by rowid");
+    return db.rows("select 报刊代号, 报刊名称, 份数, 报刊类型, 订期, 全年价, 金额, 月价 from "
+                   "tOrder order by rowid");
 }
 }
 
@@ -68,35 +68,47 @@ void tst_Ordering::subscribe_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("copies");
-    QTest::addColumn<QString>("first");   // null: as preset
+    QTest::addColumn<QString>("first"); // null: as preset
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("presetFirst");
     QTest::addColumn<QString>("line");
 
     QTest::newRow("march, preset april, 9 months")
-        << QDate(2008, 3, 15) << 0 << "2" << QString() << "12" << "4"
+        << QDate(2008, 3, 15) << 0 << "2" << QString() << "12"
+        << "4"
         << "1-1|人民日报|2|0|2008.04.01-12.31|480|720|";
     QTest::newRow("october: next year, no preset")
-        << QDate(2008, 10, 2) << 0 << "1" << QString() << "12" << "1"
+        << QDate(2008, 10, 2) << 0 << "1" << QString() << "12"
+        << "1"
         << "1-1|人民日报|1|0|2009.01.01-12.31|480|480|";
-    QTest::newRow("august: preset september")
-        << QDate(2008, 8, 20) << 0 << "1" << QString() << "12" << "9"
-        << "1-1|人民日报|1|0|2008.09.01-12.31|480|160|";
-    QTest::newRow("leap year, february and may")
-        << QDate(2024, 1, 5) << 0 << "1" << "2" << "5" << "2"
-        << "1-1|人民日报|1|0|2024.02.01-05.31|480|160|";
-    QTest::newRow("february ends on 28")
-        << QDate(2024, 1, 5) << 0 << "3" << "2" << "2" << "2"
-        << "1-1|人民日报|3|0|2024.02.01-02.28|480|120|";
-    QTest::newRow("first month 01 after september")
-        << QDate(2008, 11, 1) << 0 << "2" << "01" << "12" << "1"
-        << "1-1|人民日报|2|0|2009.01.01-12.31|480|960|";
-    QTest::newRow("self-distributed full year")
-        << QDate(2008, 10, 1) << 1 << "1" << "1" << "12" << "1"
-        << "Z-1|自办周刊|1|1|2009.01.01-12.31|60|60|";
-    QTest::newRow("foreign page")
-        << QDate(2008, 10, 1) << 2 << "1" << "7" << "9" << "1"
-        << "W-1|Time|1|2|2009.07.01-09.30|1200|300|";
+    QTest::newRow("august: preset september") << QDate(2008, 8, 20) << 0 << "1" << QString() << "12"
+                                              << "9"
+                                              << "1-1|人民日报|1|0|2008.09.01-12.31|480|160|";
+    QTest::newRow("leap year, february and may") << QDate(2024, 1, 5) << 0 << "1"
+                                                 << "2"
+                                                 << "5"
+                                                 << "2"
+                                                 << "1-1|人民日报|1|0|2024.02.01-05.31|480|160|";
+    QTest::newRow("february ends on 28") << QDate(2024, 1, 5) << 0 << "3"
+                                         << "2"
+                                         << "2"
+                                         << "2"
+                                         << "1-1|人民日报|3|0|2024.02.01-02.28|480|120|";
+    QTest::newRow("first month 01 after september") << QDate(2008, 11, 1) << 0 << "2"
+                                                    << "01"
+                                                    << "12"
+                                                    << "1"
+                                                    << "1-1|人民日报|2|0|2009.01.01-12.31|480|960|";
+    QTest::newRow("self-distributed full year") << QDate(2008, 10, 1) << 1 << "1"
+                                                << "1"
+                                                << "12"
+                                                << "1"
+                                                << "Z-1|自办周刊|1|1|2009.01.01-12.31|60|60|";
+    QTest::newRow("foreign page") << QDate(2008, 10, 1) << 2 << "1"
+                                  << "7"
+                                  << "9"
+                                  << "1"
+                                  << "W-1|Time|1|2|2009.07.01-09.30|1200|300|";
 }
 
 void tst_Ordering::subscribe()
@@ -141,7 +153,7 @@ void tst_Ordering::subscribe()
     QVERIFY(!w.qOrder->controlsDisabled());
     QCOMPARE(w.qOrder->recordCount(), 2);
     QCOMPARE(w.OrderGrid->footerValueText(0, w.OrderGrid->column(2)),
-             QString::number(1 + line.section('|', 2, 2).toInt()));
+        QString::number(1 + line.section('|', 2, 2).toInt()));
     QCOMPARE(w.focusWidget(), w.pageKeyword(page));
 }
 
@@ -151,10 +163,18 @@ void tst_Ordering::amountStoredExactly_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<double>("amount");
-    QTest::newRow("01 to 12") << "1" << "01" << "12" << 48.31999999999999;
-    QTest::newRow("1 to 12") << "1" << "1" << "12" << 48.32;
-    QTest::newRow("01 to 12, three copies") << "3" << "01" << "12" << 144.95999999999998;
-    QTest::newRow("1 to 12, three copies") << "3" << "1" << "12" << 144.96;
+    QTest::newRow("01 to 12") << "1"
+                              << "01"
+                              << "12" << 48.31999999999999;
+    QTest::newRow("1 to 12") << "1"
+                             << "1"
+                             << "12" << 48.32;
+    QTest::newRow("01 to 12, three copies") << "3"
+                                            << "01"
+                                            << "12" << 144.95999999999998;
+    QTest::newRow("1 to 12, three copies") << "3"
+                                           << "1"
+                                           << "12" << 144.96;
 }
 
 void tst_Ordering::amountStoredExactly()
@@ -173,7 +193,7 @@ void tst_Ordering::amountStoredExactly()
     auto connection = DbTool::open(db.path());
     Query q;
     q.setConnection(connection.get());
-    q.setSql({QStringLiteral("select 金额 from tOrder")});
+    q.setSql({ QStringLiteral("select 金额 from tOrder") });
     q.open();
     QCOMPARE(q.recordCount(), 1);
     // Exactly, to the last bit.
@@ -197,7 +217,7 @@ void tst_Ordering::dialogKeepsItsTexts()
     };
     w.qPost->setRecNo(1);
     w.GlgBtn1->click();
-    QCOMPARE(seen, QStringList({"3", "2", "7"}));
+    QCOMPARE(seen, QStringList({ "3", "2", "7" }));
     QCOMPARE(f.order->EditN1->text(), QStringLiteral("2-1"));
 }
 
@@ -234,8 +254,8 @@ void tst_Ordering::sameTwiceGivesTwoLines()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], lines[1]);
     QCOMPARE(f.main->qOrder->recordCount(), 2);
-    QCOMPARE(f.main->OrderGrid->footerValueText(0, f.main->OrderGrid->column(4)),
-             QStringLiteral("960"));
+    QCOMPARE(
+        f.main->OrderGrid->footerValueText(0, f.main->OrderGrid->column(4)), QStringLiteral("960"));
 }
 
 // Orders step the footer totals; none walks the list to recount them, and they
@@ -294,7 +314,7 @@ void tst_Ordering::amend()
     db.addOrder(0, "1-1", 2, 720, "2008.04.01-12.31", 480);
     db.addOrder(0, "2-1", 1, 360, "2008.01.01-12.31", 360);
     db.execute("update tOrder set 月价 = 50 where 报刊代号 = '2-1'");
-    MainFixture f(db, QDate(2008, 10, 1));   // amending in October moves the year on
+    MainFixture f(db, QDate(2008, 10, 1)); // amending in October moves the year on
     f.start();
     TfMain &w = *f.main;
     QStringList shown;
@@ -306,7 +326,7 @@ void tst_Ordering::amend()
     };
     w.GlgBtn3->click();
     QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
-    QCOMPARE(shown, QStringList({"1-1", "480", "2", "4", "12"}));
+    QCOMPARE(shown, QStringList({ "1-1", "480", "2", "4", "12" }));
     QStringList lines = orderLines(db);
     QCOMPARE(lines[0], QStringLiteral("1-1|1-1报|3|0|2009.04.01-12.31|480|1080|"));
     QCOMPARE(w.focusWidget(), w.EditN1);
@@ -356,11 +376,16 @@ void tst_Ordering::customer_data()
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("all empty: only the name") << QStringList{"", "", ""} << "请输入您的名称。" << "EditN1";
-    QTest::newRow("name of blanks") << QStringList{"   ", "路", "1"} << "请输入您的名称。" << "EditN1";
-    QTest::newRow("no address") << QStringList{"某公司", " ", "1"} << "请输入您的地址。" << "EditN2";
-    QTest::newRow("no telephone") << QStringList{"某公司", "北京路1号", ""} << "请输入您的电话。" << "EditN3";
-    QTest::newRow("all there, trimmed") << QStringList{" 某公司 ", "北京路1号\t", " 123"} << "" << "";
+    QTest::newRow("all empty: only the name") << QStringList { "", "", "" } << "请输入您的名称。"
+                                              << "EditN1";
+    QTest::newRow("name of blanks") << QStringList { "   ", "路", "1" } << "请输入您的名称。"
+                                    << "EditN1";
+    QTest::newRow("no address") << QStringList { "某公司", " ", "1" } << "请输入您的地址。"
+                                << "EditN2";
+    QTest::newRow("no telephone") << QStringList { "某公司", "北京路1号", "" } << "请输入您的电话。"
+                                  << "EditN3";
+    QTest::newRow("all there, trimmed") << QStringList { " 某公司 ", "北京路1号\t", " 123" } << ""
+                                        << "";
 }
 
 void tst_Ordering::customer()
@@ -376,7 +401,7 @@ void tst_Ordering::customer()
     f.main->GlgBtn10->click();
     if (message.isEmpty()) {
         QVERIFY(f.dialogs.messages.isEmpty());
-        QCOMPARE(db.rows("select * from KH"), QStringList{"某公司|北京路1号|123"});
+        QCOMPARE(db.rows("select * from KH"), QStringList { "某公司|北京路1号|123" });
     } else {
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, message);
@@ -404,8 +429,9 @@ void tst_Ordering::customerSecondUseEditsTheRow()
     };
     f.main->GlgBtn10->click();
     f.main->GlgBtn10->click();
-    QCOMPARE(shown, QStringList({"甲", "乙", "1", "新名称", "乙", "1"}));
-    QCOMPARE(db.rows("select * from KH order by rowid"), QStringList({"新名称|乙|1", "second|row|2"}));
+    QCOMPARE(shown, QStringList({ "甲", "乙", "1", "新名称", "乙", "1" }));
+    QCOMPARE(
+        db.rows("select * from KH order by rowid"), QStringList({ "新名称|乙|1", "second|row|2" }));
 }
 
 void tst_Ordering::customerCancelKeepsTexts()

@@ -1,8 +1,8 @@
 #include "support/MainFixture.h"
 
-#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "data/Query.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
 
@@ -29,13 +29,14 @@ private slots:
 };
 
 namespace {
-struct Totals {
+struct Totals
+{
     QString copies, amount;
 };
 Totals totals(TfMain &w)
 {
-    return {w.OrderGrid->footerValueText(0, w.OrderGrid->column(2)),
-            w.OrderGrid->footerValueText(0, w.OrderGrid->column(4))};
+    return { w.OrderGrid->footerValueText(0, w.OrderGrid->column(2)),
+        w.OrderGrid->footerValueText(0, w.OrderGrid->column(4)) };
 }
 
 void fill(TestDatabase &db)
@@ -57,8 +58,8 @@ void tst_OrderList::orderGridSetUp()
     f.start();
     TRecordGrid *g = f.main->OrderGrid;
     QCOMPARE(g->columnCount(), 5);
-    const QStringList fields = {"报刊代号", "报刊名称", "份数", "订期", "金额"};
-    const int widths[] = {66, 250, 50, 130, 60};
+    const QStringList fields = { "报刊代号", "报刊名称", "份数", "订期", "金额" };
+    const int widths[] = { 66, 250, 50, 130, 60 };
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(g->column(i)->fieldName(), fields[i]);
         QCOMPARE(g->column(i)->width(), widths[i]);
@@ -77,7 +78,7 @@ void tst_OrderList::orderGridSetUp()
 
 void tst_OrderList::commandsAnswered_data()
 {
-    QTest::addColumn<bool>("clear");      // 清空, else 退订
+    QTest::addColumn<bool>("clear"); // 清空, else 退订
     QTest::addColumn<bool>("emptyPage");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("questions");
@@ -109,17 +110,18 @@ void tst_OrderList::commandsAnswered()
     db.addOrder(1, "Z-1", 1, 60);
     MainFixture f(db);
     f.start();
-    f.dialogs.answers = {answer};
+    f.dialogs.answers = { answer };
     (clear ? f.main->GlgBtn7 : f.main->GlgBtn2)->click();
 
     QCOMPARE(f.dialogs.messages.size(), questions);
     if (questions) {
         const auto &m = f.dialogs.messages[0];
-        QCOMPARE(m.text, clear ? QStringLiteral("温馨提示：真的要清空订阅资料吗？")
-                               : QStringLiteral("温馨提示：真的要删除此报刊吗？"));
+        QCOMPARE(m.text,
+            clear ? QStringLiteral("温馨提示：真的要清空订阅资料吗？")
+                  : QStringLiteral("温馨提示：真的要删除此报刊吗？"));
         QCOMPARE(m.title, QStringLiteral("请回答"));
         QCOMPARE(m.flags,
-                 MessageFlags::OkCancel | MessageFlags::IconQuestion | MessageFlags::DefButton2);
+            MessageFlags::OkCancel | MessageFlags::IconQuestion | MessageFlags::DefButton2);
     }
     QCOMPARE(f.main->qOrder->recordCount(), linesLeftOnPage);
     QCOMPARE(db.count("tOrder where 报刊类型=0"), linesLeftOnPage);
@@ -131,7 +133,7 @@ void tst_OrderList::unsubscribeMovesToFollowingLine()
     TestDatabase db;
     db.fillSample();
     db.addOrder(0, "1-1", 1, 480);
-    db.addOrder(0, "1-1", 1, 480);   // the same line twice: only one goes
+    db.addOrder(0, "1-1", 1, 480); // the same line twice: only one goes
     db.addOrder(0, "2-1", 1, 360);
     MainFixture f(db);
     f.start();
@@ -142,7 +144,7 @@ void tst_OrderList::unsubscribeMovesToFollowingLine()
     QCOMPARE(q->recordCount(), 2);
     QCOMPARE(q->recNo(), 1);
     QCOMPARE(q->fieldByName("报刊代号").asString(), QStringLiteral("2-1"));
-    QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), QStringList({"1-1", "2-1"}));
+    QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), QStringList({ "1-1", "2-1" }));
     QCOMPARE(w.focusWidget(), w.EditN1);
     // The last line gone, the new last line is current.
     w.GlgBtn2->click();
@@ -178,10 +180,11 @@ void tst_OrderList::clearLeavesOtherPages()
 
 void tst_OrderList::failedSearchStillShowsThePagesLines_data()
 {
-    QTest::addColumn<QString>("sql");     // run on the file before start-up
+    QTest::addColumn<QString>("sql"); // run on the file before start-up
     QTest::addColumn<QString>("keyword"); // page 1's keyword
     QTest::addColumn<bool>("partial");
-    QTest::newRow("table missing") << "drop table NOPOST" << "" << false;
+    QTest::newRow("table missing") << "drop table NOPOST"
+                                   << "" << false;
     // Escaped, 30,000 '%' make a pattern longer than the engine accepts.
     QTest::newRow("pattern too complex") << "" << QString(30000, u'%') << true;
 }
@@ -209,7 +212,7 @@ void tst_OrderList::failedSearchStillShowsThePagesLines()
     QCOMPARE(totals(w).copies, QStringLiteral("1"));
     w.GlgBtn7->click(); // "清空", answered OK
     QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"),
-             QStringList({"1-1", "2-1", "80-1", "W-1"}));
+        QStringList({ "1-1", "2-1", "80-1", "W-1" }));
     w.PageControl1->setCurrentIndex(0);
     QCOMPARE(w.qOrder->recordCount(), 3);
 }
@@ -221,12 +224,13 @@ void tst_OrderList::totalsFollowPages()
     MainFixture f(db);
     f.start();
     TfMain &w = *f.main;
-    struct Expect {
+    struct Expect
+    {
         int page;
         const char *copies, *amount;
     };
-    for (const Expect &e : {Expect{1, "1", "60"}, Expect{2, "4", "4800"}, Expect{0, "6", "1332.5"},
-                            Expect{2, "4", "4800"}, Expect{1, "1", "60"}}) {
+    for (const Expect &e : { Expect { 1, "1", "60" }, Expect { 2, "4", "4800" },
+             Expect { 0, "6", "1332.5" }, Expect { 2, "4", "4800" }, Expect { 1, "1", "60" } }) {
         w.PageControl1->setCurrentIndex(e.page);
         QCOMPARE(totals(w).copies, QString::fromLatin1(e.copies));
         QCOMPARE(totals(w).amount, QString::fromLatin1(e.amount));
@@ -266,7 +270,7 @@ void tst_OrderList::clearIsAllOrNothing()
     db.execute(meanwhile);
     const QStringList stored = db.rows("select 报刊代号 from tOrder order by rowid");
     w.GlgBtn7->click();
-    QCOMPARE(f.dialogs.messages.size(), 2);   // the question, then the error
+    QCOMPARE(f.dialogs.messages.size(), 2); // the question, then the error
     QVERIFY2(f.dialogs.messages[1].text.contains(error), qPrintable(f.dialogs.messages[1].text));
     // No line of the page went, not even those before the failing one.
     QCOMPARE(db.rows("select 报刊代号 from tOrder order by rowid"), stored);

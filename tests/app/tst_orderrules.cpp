@@ -64,10 +64,18 @@ void tst_OrderRules::monthsReadBack_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
-    QTest::newRow("leading zero dropped") << "2008.04.01-12.31" << "4" << "12";
-    QTest::newRow("both single") << "2008.01.01-09.30" << "1" << "9";
-    QTest::newRow("both double") << "2008.10.01-11.30" << "10" << "11";
-    QTest::newRow("too short") << "2008" << "" << "";
+    QTest::newRow("leading zero dropped") << "2008.04.01-12.31"
+                                          << "4"
+                                          << "12";
+    QTest::newRow("both single") << "2008.01.01-09.30"
+                                 << "1"
+                                 << "9";
+    QTest::newRow("both double") << "2008.10.01-11.30"
+                                 << "10"
+                                 << "11";
+    QTest::newRow("too short") << "2008"
+                               << ""
+                               << "";
 }
 
 void tst_OrderRules::monthsReadBack()
@@ -87,22 +95,36 @@ void tst_OrderRules::amount_data()
     QTest::addColumn<double>("yearPrice");
     QTest::addColumn<double>("monthPrice");
     QTest::addColumn<double>("expected");
-    QTest::newRow("full year") << "1" << "12" << 2 << 120.0 << 0.0 << 240.0;
-    QTest::newRow("april on, no month price") << "4" << "12" << 2 << 120.0 << 0.0 << 180.0;
-    QTest::newRow("month price wins for part of year") << "4" << "12" << 2 << 120.0 << 11.0 << 198.0;
-    QTest::newRow("full year ignores month price") << "1" << "12" << 1 << 120.0 << 11.0 << 120.0;
-    QTest::newRow("01 is not the full-year text") << "01" << "12" << 2 << 120.0 << 11.0 << 264.0;
-    QTest::newRow("blanks around the full-year texts") << " 1" << "12 " << 3 << 100.0 << 9.0 << 300.0;
+    QTest::newRow("full year") << "1"
+                               << "12" << 2 << 120.0 << 0.0 << 240.0;
+    QTest::newRow("april on, no month price") << "4"
+                                              << "12" << 2 << 120.0 << 0.0 << 180.0;
+    QTest::newRow("month price wins for part of year") << "4"
+                                                       << "12" << 2 << 120.0 << 11.0 << 198.0;
+    QTest::newRow("full year ignores month price") << "1"
+                                                   << "12" << 1 << 120.0 << 11.0 << 120.0;
+    QTest::newRow("01 is not the full-year text") << "01"
+                                                  << "12" << 2 << 120.0 << 11.0 << 264.0;
+    QTest::newRow("blanks around the full-year texts") << " 1"
+                                                       << "12 " << 3 << 100.0 << 9.0 << 300.0;
     // Prices whose results show the order of the operations: the full-year price is
     // divided by 12 first, then times the copies, then times the months; the monthly
     // price times the copies, then times the months.
-    QTest::newRow("01 to 12 divides first") << "01" << "12" << 1 << 48.32 << 0.0 << 48.31999999999999;
-    QTest::newRow("1 to 12 is the full-year price") << "1" << "12" << 1 << 48.32 << 0.0 << 48.32;
-    QTest::newRow("copies before months") << "01" << "12" << 3 << 48.32 << 0.0 << 144.95999999999998;
-    QTest::newRow("copies times months not grouped") << "4" << "12" << 3 << 10.1 << 0.0 << 22.724999999999998;
-    QTest::newRow("full year, copies") << "1" << "12" << 3 << 48.32 << 0.0 << 144.96;
-    QTest::newRow("month price, copies first") << "6" << "12" << 3 << 48.32 << 3.3 << 69.29999999999998;
-    QTest::newRow("month price, months last") << "4" << "12" << 7 << 48.32 << 3.3 << 207.89999999999998;
+    QTest::newRow("01 to 12 divides first") << "01"
+                                            << "12" << 1 << 48.32 << 0.0 << 48.31999999999999;
+    QTest::newRow("1 to 12 is the full-year price") << "1"
+                                                    << "12" << 1 << 48.32 << 0.0 << 48.32;
+    QTest::newRow("copies before months") << "01"
+                                          << "12" << 3 << 48.32 << 0.0 << 144.95999999999998;
+    QTest::newRow("copies times months not grouped")
+        << "4"
+        << "12" << 3 << 10.1 << 0.0 << 22.724999999999998;
+    QTest::newRow("full year, copies") << "1"
+                                       << "12" << 3 << 48.32 << 0.0 << 144.96;
+    QTest::newRow("month price, copies first") << "6"
+                                               << "12" << 3 << 48.32 << 3.3 << 69.29999999999998;
+    QTest::newRow("month price, months last") << "4"
+                                              << "12" << 7 << 48.32 << 3.3 << 207.89999999999998;
 }
 
 void tst_OrderRules::amount()

@@ -1,8 +1,8 @@
 #include "support/MainFixture.h"
 
-#include "data/Query.h"
 #include "controls/EditN.h"
 #include "controls/GlgBtn.h"
+#include "data/Query.h"
 
 #include <QFile>
 #include <QtTest>

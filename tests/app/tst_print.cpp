@@ -1,12 +1,12 @@
 #include "support/MainFixture.h"
 
-#include "data/Query.h"
 #include "controls/GlgBtn.h"
+#include "data/Query.h"
+#include "grid/RecordGrid.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PageSetupDialog.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
-#include "grid/RecordGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 #include "support/MainFixture.h"
 
-#include "grid/print/PreviewForm.h"
 #include "grid/RecordGrid.h"
+#include "grid/print/PreviewForm.h"
 
-#include <QScreen>
-#include <QTimer>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 // Where the windows come up, and what ends the program.
@@ -88,8 +88,11 @@ void tst_WindowLife::dialogsCentredOnTheScreenEveryTime()
     const QPoint middle = available().center();
     for (const QPoint &c : std::as_const(centres)) {
         QVERIFY2((c - middle).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("centre (%1, %2), screen middle (%3, %4)")
-                                .arg(c.x()).arg(c.y()).arg(middle.x()).arg(middle.y())));
+            qPrintable(QStringLiteral("centre (%1, %2), screen middle (%3, %4)")
+                           .arg(c.x())
+                           .arg(c.y())
+                           .arg(middle.x())
+                           .arg(middle.y())));
     }
 }
 
@@ -110,9 +113,11 @@ void tst_WindowLife::restoredMainWindowFitsTheScreen()
     w.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY2(area.contains(w.frameGeometry()),
-             qPrintable(QStringLiteral("%1x%2 on %3x%4")
-                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())
-                            .arg(area.width()).arg(area.height())));
+        qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                       .arg(w.frameGeometry().width())
+                       .arg(w.frameGeometry().height())
+                       .arg(area.width())
+                       .arg(area.height())));
 }
 
 // Narrowed, the order grid's columns reach beyond its edge: its sideways scroll bar is
@@ -141,8 +146,11 @@ void tst_WindowLife::narrowedOrderGridScrollsSideways()
         const int needed = view->horizontalHeader()->length();
         const int room = view->viewport()->width();
         QVERIFY2(bar->isVisible() == (needed > room),
-                 qPrintable(QStringLiteral("window %1: columns %2, room %3, bar shown %4")
-                                .arg(width).arg(needed).arg(room).arg(bar->isVisible())));
+            qPrintable(QStringLiteral("window %1: columns %2, room %3, bar shown %4")
+                           .arg(width)
+                           .arg(needed)
+                           .arg(room)
+                           .arg(bar->isVisible())));
         if (needed > room)
             QCOMPARE(bar->maximum(), needed - room);
     }

@@ -1,9 +1,9 @@
 // Keyboard and focus behaviour of the typed edit box: filters, Esc, overwrite
 // mode, Enter as Tab, focus colours and the read-only box.
 #include "controls/EditN.h"
-#include "platform/ScopedService.h"
 #include "platform/Clock.h"
 #include "platform/KeyboardState.h"
+#include "platform/ScopedService.h"
 #include "support/EditForm.h"
 #include "support/FakeDialogService.h"
 

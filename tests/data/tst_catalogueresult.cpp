@@ -4,9 +4,9 @@
 #include "data/KeywordSearch.h"
 #include "data/Query.h"
 #include "data/Tables.h"
-#include "product/Product.h"
 #include "grid/GridColumn.h"
 #include "grid/RecordGrid.h"
+#include "product/Product.h"
 #include "tools/DbTool.h"
 
 #include <QSignalSpy>
@@ -149,7 +149,8 @@ private slots:
         row("partial, no hit", partial(QStringLiteral("出版地"), QStringLiteral("无此地")));
         row("exact on an indexed field", exact(QStringLiteral("分类"), QStringLiteral("综合")));
         row("exact, quote", exact(QStringLiteral("报刊名称"), QStringLiteral("读者's 文摘")));
-        row("exact, blanks inside", exact(QStringLiteral("报刊名称"), QStringLiteral("  空格  报")));
+        row("exact, blanks inside",
+            exact(QStringLiteral("报刊名称"), QStringLiteral("  空格  报")));
         // An index range: the engine's order is the index's, so it is read in full.
         QTest::newRow("index range") << QStringList { all, QStringLiteral(" where 报刊名称 > ?") }
                                      << QVariantList { QStringLiteral("人") };

@@ -21,8 +21,8 @@ const QByteArray Password = QString::fromUtf16(Product::Password).toUtf8();
 
 // Opens a file straight through the engine, keyed with the password and then the given
 // pragmas, and reads the schema: SQLITE_OK when the file opens with those settings.
-int openWithSettings(const QString &path, const QByteArray &password, const QList<QByteArray> &pragmas,
-    QStringList *tables = nullptr)
+int openWithSettings(const QString &path, const QByteArray &password,
+    const QList<QByteArray> &pragmas, QStringList *tables = nullptr)
 {
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -33,12 +33,13 @@ int openWithSettings(const QString &path, const QByteArray &password, const QLis
             rc = sqlite3_exec(db, p.constData(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' order by name",
-            -1, &st, nullptr);
+        rc = sqlite3_prepare_v2(db,
+            "select name from sqlite_master where type='table' order by name", -1, &st, nullptr);
         int step = SQLITE_ROW;
         while (rc == SQLITE_OK && (step = sqlite3_step(st)) == SQLITE_ROW)
             if (tables)
-                *tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                *tables << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         if (rc == SQLITE_OK && step != SQLITE_DONE)
             rc = step;
         sqlite3_finalize(st);
@@ -84,7 +85,8 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("%1.gdb").arg(QTest::currentDataTag()));
         QVERIFY(QFile::copy(source, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(rowsOf(path, QStringLiteral("select 报刊代号, 报刊名称, 全年价 from POST order by rowid")),
+        QCOMPARE(rowsOf(path,
+                     QStringLiteral("select 报刊代号, 报刊名称, 全年价 from POST order by rowid")),
             QStringList({ QStringLiteral("1-1|人民日报|480"), QStringLiteral("3-4|文汇报|336") }));
         QCOMPARE(rowsOf(path, QStringLiteral("select 报刊代号, 份数, 订期, 金额 from tOrder")),
             QStringList({ QStringLiteral("1-1|2|2027.04.01-12.31|720") }));
@@ -118,7 +120,8 @@ private slots:
         QFETCH(QByteArray, password);
         QFETCH(QList<QByteArray>, pragmas);
         QFETCH(bool, opens);
-        const QString path = m_dir.filePath(QStringLiteral("made-%1.gdb").arg(QTest::currentDataTag()));
+        const QString path
+            = m_dir.filePath(QStringLiteral("made-%1.gdb").arg(QTest::currentDataTag()));
         DbTool::createDatabase(path);
         QStringList tables;
         const int rc = openWithSettings(path, password, pragmas, &tables);
@@ -150,11 +153,13 @@ private slots:
                 SQLITE_OK);
             sqlite3_close_v2(db);
         }
-        QCOMPARE(rowsOf(path, QStringLiteral("select 客户名称 from KH")), QStringList({ QStringLiteral("王五") }));
+        QCOMPARE(rowsOf(path, QStringLiteral("select 客户名称 from KH")),
+            QStringList({ QStringLiteral("王五") }));
         DbTool::execute(path, QStringLiteral("update KH set 客户名称 = '赵六'"));
         QCOMPARE(openWithSettings(path, Password, {}), SQLITE_OK);
         QCOMPARE(openWithSettings(path, Password, pinnedSettings()), SQLITE_NOTADB);
-        QCOMPARE(rowsOf(path, QStringLiteral("select 客户名称 from KH")), QStringList({ QStringLiteral("赵六") }));
+        QCOMPARE(rowsOf(path, QStringLiteral("select 客户名称 from KH")),
+            QStringList({ QStringLiteral("赵六") }));
     }
 
     // Opening a file again, or a copy of it, uses the key derived the first time; a
@@ -166,11 +171,13 @@ private slots:
         const QString copy = m_dir.filePath(QStringLiteral("again-copy.gdb"));
         QVERIFY(QFile::copy(path, copy));
         for (const QString &p : { path, copy, path })
-            QCOMPARE(rowsOf(p, QStringLiteral("select count(*) from tOrder")), QStringList({ QStringLiteral("0") }));
+            QCOMPARE(rowsOf(p, QStringLiteral("select count(*) from tOrder")),
+                QStringList({ QStringLiteral("0") }));
 
         const QByteArray before = fileHash(copy);
         Connection c;
-        c.setConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=other").arg(copy));
+        c.setConnectionString(
+            QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=other").arg(copy));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, c.open());
         QVERIFY(!c.isConnected());
         QCOMPARE(fileHash(copy), before);

@@ -35,8 +35,8 @@ QStringList found(const SqlStatement &search, const QStringList &names)
     QList<QByteArray> bound;
     for (int i = 0; i < search.parameters.size(); ++i) {
         bound << search.parameters.at(i).toString().toUtf8();
-        sqlite3_bind_text(select, i + 1, bound.last().constData(), int(bound.last().size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(
+            select, i + 1, bound.last().constData(), int(bound.last().size()), SQLITE_TRANSIENT);
     }
     QStringList rows;
     while (sqlite3_step(select) == SQLITE_ROW)
@@ -46,10 +46,17 @@ QStringList found(const SqlStatement &search, const QStringList &names)
 }
 
 const QStringList Names = {
-    QStringLiteral("50% 折扣"),    QStringLiteral("500 折扣"),   QStringLiteral("A_B 周刊"),
-    QStringLiteral("AXB 周刊"),    QStringLiteral("读者's 文摘"), QStringLiteral("C:\\路径"),
-    QStringLiteral("C:路径"),      QStringLiteral("Abc"),        QStringLiteral("aBC"),
-    QStringLiteral("say \"hi\""), QStringLiteral("abc 月刊"),
+    QStringLiteral("50% 折扣"),
+    QStringLiteral("500 折扣"),
+    QStringLiteral("A_B 周刊"),
+    QStringLiteral("AXB 周刊"),
+    QStringLiteral("读者's 文摘"),
+    QStringLiteral("C:\\路径"),
+    QStringLiteral("C:路径"),
+    QStringLiteral("Abc"),
+    QStringLiteral("aBC"),
+    QStringLiteral("say \"hi\""),
+    QStringLiteral("abc 月刊"),
 };
 
 } // namespace
@@ -72,8 +79,8 @@ void tst_KeywordSearch::statement_data()
     QTest::addColumn<QVariantList>("parameters");
     const QString like = QStringLiteral(" where name like ? escape '\\'");
     const QString equal = QStringLiteral(" where name = ? collate nocase");
-    QTest::newRow("empty, contains") << "" << KeywordMatch::Contains << QStringList { Statement }
-                                     << QVariantList {};
+    QTest::newRow("empty, contains")
+        << "" << KeywordMatch::Contains << QStringList { Statement } << QVariantList {};
     QTest::newRow("empty, whole") << "" << KeywordMatch::Whole << QStringList { Statement }
                                   << QVariantList {};
     QTest::newRow("plain") << "报" << KeywordMatch::Contains << QStringList { Statement, like }
@@ -83,12 +90,12 @@ void tst_KeywordSearch::statement_data()
     QTest::newRow("underscore") << "A_B" << KeywordMatch::Contains
                                 << QStringList { Statement, like }
                                 << QVariantList { QStringLiteral("%A\\_B%") };
-    QTest::newRow("escape character") << "C:\\" << KeywordMatch::Contains
-                                      << QStringList { Statement, like }
-                                      << QVariantList { QStringLiteral("%C:\\\\%") };
-    QTest::newRow("quotes, not escaped") << "'s \"" << KeywordMatch::Contains
-                                         << QStringList { Statement, like }
-                                         << QVariantList { QStringLiteral("%'s \"%") };
+    QTest::newRow("escape character")
+        << "C:\\" << KeywordMatch::Contains << QStringList { Statement, like }
+        << QVariantList { QStringLiteral("%C:\\\\%") };
+    QTest::newRow("quotes, not escaped")
+        << "'s \"" << KeywordMatch::Contains << QStringList { Statement, like }
+        << QVariantList { QStringLiteral("%'s \"%") };
     QTest::newRow("whole keeps the keyword as typed")
         << "50%_\\'" << KeywordMatch::Whole << QStringList { Statement, equal }
         << QVariantList { QStringLiteral("50%_\\'") };
@@ -125,7 +132,8 @@ void tst_KeywordSearch::rowsFound_data()
         << "bc" << KeywordMatch::Contains
         << QStringList { QStringLiteral("Abc"), QStringLiteral("aBC"), QStringLiteral("abc 月刊") };
     QTest::newRow("whole, any case")
-        << "ABC" << KeywordMatch::Whole << QStringList { QStringLiteral("Abc"), QStringLiteral("aBC") };
+        << "ABC" << KeywordMatch::Whole
+        << QStringList { QStringLiteral("Abc"), QStringLiteral("aBC") };
     QTest::newRow("whole, no wildcards") << "50%" << KeywordMatch::Whole << QStringList {};
     QTest::newRow("whole, quote") << "读者's 文摘" << KeywordMatch::Whole
                                   << QStringList { QStringLiteral("读者's 文摘") };

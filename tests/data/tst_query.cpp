@@ -35,7 +35,9 @@ struct Recorder
         on(&Query::rowsReset, "rowsReset");
         on(&Query::controlsEnabled, "controlsEnabled");
         auto onPos = [&](auto signal, const char *name) {
-            QObject::connect(q, signal, q, [this, name](int p) { log << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(p); });
+            QObject::connect(q, signal, q, [this, name](int p) {
+                log << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(p);
+            });
         };
         onPos(&Query::rowInserted, "rowInserted");
         onPos(&Query::rowRemoved, "rowRemoved");
@@ -47,7 +49,8 @@ struct Recorder
     {
         QStringList out;
         for (const QString &s : log)
-            if (!s.contains(u'(') && s != QLatin1String("rowsReset") && s != QLatin1String("controlsEnabled"))
+            if (!s.contains(u'(') && s != QLatin1String("rowsReset")
+                && s != QLatin1String("controlsEnabled"))
                 out << s;
         return out;
     }
@@ -67,21 +70,24 @@ class TestQuery : public QObject
     // page 1, one of page 2.
     void fillOrders()
     {
-        DbTool::execute(m_path, QStringLiteral(
-            "insert into tOrder values ('1-1','人民日报',2,0,'2008.04.01-12.31',120,180,NULL);"
-            "insert into tOrder values ('abc','Reader',1,0,'2008.01.01-12.31',10.5,10.5,NULL);"
-            "insert into tOrder values ('3-4','文汇报',5,0,'2008.06.01-06.30',36,15,3);"
-            "insert into tOrder values (NULL,NULL,NULL,0,NULL,NULL,NULL,NULL);"
-            "insert into tOrder values ('2-1','求是',3,1,'2008.04.01-12.31',60,45,5);"
-            "insert into tOrder values ('ZB1001','ABC Weekly',1,1,'2008.01.01-12.31',20,20,NULL);"
-            "insert into tOrder values ('W10001','Time',1,2,'2008.01.01-12.31',300,300,NULL);"));
+        DbTool::execute(m_path,
+            QStringLiteral(
+                "insert into tOrder values ('1-1','人民日报',2,0,'2008.04.01-12.31',120,180,NULL);"
+                "insert into tOrder values ('abc','Reader',1,0,'2008.01.01-12.31',10.5,10.5,NULL);"
+                "insert into tOrder values ('3-4','文汇报',5,0,'2008.06.01-06.30',36,15,3);"
+                "insert into tOrder values (NULL,NULL,NULL,0,NULL,NULL,NULL,NULL);"
+                "insert into tOrder values ('2-1','求是',3,1,'2008.04.01-12.31',60,45,5);"
+                "insert into tOrder values ('ZB1001','ABC "
+                "Weekly',1,1,'2008.01.01-12.31',20,20,NULL);"
+                "insert into tOrder values "
+                "('W10001','Time',1,2,'2008.01.01-12.31',300,300,NULL);"));
     }
 
     std::unique_ptr<Query> openOrders(const QString &filter = QString())
     {
         auto q = std::make_unique<Query>();
         q->setConnection(m_db.get());
-        q->setSql({QStringLiteral("select * from tOrder")});
+        q->setSql({ QStringLiteral("select * from tOrder") });
         if (!filter.isEmpty()) {
             q->setFilter(filter);
             q->setFiltered(true);
@@ -94,7 +100,7 @@ class TestQuery : public QObject
     {
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select count(*) as n from tOrder ") + where});
+        q.setSql({ QStringLiteral("select count(*) as n from tOrder ") + where });
         q.open();
         return int(q.field(0).asInteger());
     }
@@ -124,7 +130,7 @@ private slots:
         QCOMPARE(Connection::passwordOf(text), QStringLiteral("qmzrvl"));
         // Only the separator before the file name is the other system's.
         QCOMPARE(Connection::dataSourceOf(Product::connectionText(QStringLiteral("/tmp/a\\b"))),
-                 QStringLiteral("/tmp/a\\b/ortiwen.gdb"));
+            QStringLiteral("/tmp/a\\b/ortiwen.gdb"));
         QVERIFY(m_db->isConnected());
     }
 
@@ -150,7 +156,7 @@ private slots:
         c.open();
         Query q;
         q.setConnection(&c);
-        q.setSql({QStringLiteral("select * from KH")});
+        q.setSql({ QStringLiteral("select * from KH") });
         q.open();
         QCOMPARE(q.recordCount(), 1);
         QCOMPARE(q.fieldByName(QStringLiteral("客户名称")).asString(), QStringLiteral("张三"));
@@ -177,12 +183,16 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QByteArray>("content");   // written first, unless null
+        QTest::addColumn<QByteArray>("content"); // written first, unless null
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "none.gdb" << "qmzrvl" << QByteArray() << "unable to open";
-        QTest::newRow("wrong password") << "ortiwen.gdb" << "secret" << QByteArray() << "not a database";
-        QTest::newRow("foreign file") << "text.gdb" << "qmzrvl" << QByteArray(4096, 'x') << "not a database";
-        QTest::newRow("zero length") << "empty.gdb" << "qmzrvl" << QByteArray("") << "not a database";
+        QTest::newRow("missing") << "none.gdb"
+                                 << "qmzrvl" << QByteArray() << "unable to open";
+        QTest::newRow("wrong password") << "ortiwen.gdb"
+                                        << "secret" << QByteArray() << "not a database";
+        QTest::newRow("foreign file") << "text.gdb"
+                                      << "qmzrvl" << QByteArray(4096, 'x') << "not a database";
+        QTest::newRow("zero length") << "empty.gdb"
+                                     << "qmzrvl" << QByteArray("") << "not a database";
     }
     void connectFails()
     {
@@ -198,7 +208,8 @@ private slots:
         }
         const QByteArray before = fileHash(path);
         Connection c;
-        c.setConnectionString(QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(path, password));
+        c.setConnectionString(
+            QStringLiteral("Data Source=%1;Jet OLEDB:Database Password=%2").arg(path, password));
         try {
             c.open();
             QFAIL("open succeeded");
@@ -217,8 +228,9 @@ private slots:
         QTest::addColumn<QVariantList>("parameters");
         QTest::newRow("no such table") << "select * from tOrders" << QVariantList();
         QTest::newRow("syntax") << "select * from tOrder where 报刊代号=\"a\"\"" << QVariantList();
-        QTest::newRow("too few parameters") << "select * from tOrder where 报刊代号=?" << QVariantList();
-        QTest::newRow("too many parameters") << "select * from tOrder" << QVariantList{1};
+        QTest::newRow("too few parameters")
+            << "select * from tOrder where 报刊代号=?" << QVariantList();
+        QTest::newRow("too many parameters") << "select * from tOrder" << QVariantList { 1 };
     }
     void rejectedStatement()
     {
@@ -226,7 +238,7 @@ private slots:
         QFETCH(QVariantList, parameters);
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({sql});
+        q.setSql({ sql });
         q.setParameters(parameters);
         Recorder r(&q);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
@@ -244,10 +256,11 @@ private slots:
         QCOMPARE(q->fieldKind(q->fieldIndex(QStringLiteral("订期"))), FieldKind::Text);
         // 全年价 120 is stored as an integer value in a REAL column: its kind stays Float.
         QCOMPARE(q->fieldByName(QStringLiteral("全年价")).asString(), QStringLiteral("120"));
-        QCOMPARE(q->displayTextAt(1, q->fieldIndex(QStringLiteral("全年价"))), QStringLiteral("10.5"));
+        QCOMPARE(
+            q->displayTextAt(1, q->fieldIndex(QStringLiteral("全年价"))), QStringLiteral("10.5"));
 
-        q->setRecNo(3);   // the row of nulls
-        for (const char *name : {"报刊代号", "份数", "金额", "月价"}) {
+        q->setRecNo(3); // the row of nulls
+        for (const char *name : { "报刊代号", "份数", "金额", "月价" }) {
             Field f = q->fieldByName(QString::fromUtf8(name));
             QVERIFY(f.isNull());
             QCOMPARE(f.asString(), QString());
@@ -280,13 +293,14 @@ private slots:
         QTest::newRow("float") << "金额<=10.5" << 1;
         QTest::newRow("text case-blind") << "报刊代号='ABC'" << 1;
         QTest::newRow("double-quoted text") << "报刊名称=\"abc weekly\"" << 1;
-        QTest::newRow("text order") << "报刊代号>='W'" << 2;   // W10001, ZB1001
+        QTest::newRow("text order") << "报刊代号>='W'" << 2; // W10001, ZB1001
         QTest::newRow("number as text for a numeric field") << "报刊类型='1'" << 2;
         QTest::newRow("keywords any case") << "报刊类型=1 AND 份数>1" << 1;
         QTest::newRow("100 parentheses")
             << QString(100, u'(') + QStringLiteral("报刊类型=1") + QString(100, u')') << 2;
-        QTest::newRow("1,000 terms")
-            << QStringLiteral("份数=2") + QStringLiteral(" or 份数=2").repeated(998) + QStringLiteral(" or 报刊类型=2") << 2;
+        QTest::newRow("1,000 terms") << QStringLiteral("份数=2")
+                + QStringLiteral(" or 份数=2").repeated(998) + QStringLiteral(" or 报刊类型=2")
+                                     << 2;
     }
     void filter()
     {
@@ -324,7 +338,8 @@ private slots:
         QTest::newRow("100,000 terms") << chain(100000);
         // Short texts that still nest or chain too far.
         QTest::newRow("101 parentheses") << QString(101, u'(') + term + QString(101, u')');
-        QTest::newRow("1,001 terms") << QStringLiteral("份数=1") + QStringLiteral(" or 份数=1").repeated(1000);
+        QTest::newRow("1,001 terms")
+            << QStringLiteral("份数=1") + QStringLiteral(" or 份数=1").repeated(1000);
         QTest::newRow("too long") << QStringLiteral("报刊代号='%1'").arg(QString(10000, u'x'));
     }
     void badFilter()
@@ -354,7 +369,7 @@ private slots:
         // A closed query keeps an unresolved text; switching it on at open fails there.
         Query closed;
         closed.setConnection(m_db.get());
-        closed.setSql({QStringLiteral("select * from tOrder")});
+        closed.setSql({ QStringLiteral("select * from tOrder") });
         closed.setFilter(QStringLiteral("nosuch=1"));
         closed.setFiltered(true);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, closed.open());
@@ -367,7 +382,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("filteredAfter");
         QTest::addColumn<int>("count");
-        QTest::addColumn<bool>("together");   // text and flag in one call
+        QTest::addColumn<bool>("together"); // text and flag in one call
         QTest::newRow("text while on") << true << "报刊类型=1" << true << 2 << false;
         QTest::newRow("switch off") << true << "报刊类型=0" << false << 7 << false;
         QTest::newRow("text while off") << false << "报刊类型=2" << false << 7 << false;
@@ -402,7 +417,7 @@ private slots:
             q->setFiltered(filteredAfter);
         }
         QCOMPARE(scrolls, 1);
-        QCOMPARE(r.notifications(), QStringList{QStringLiteral("afterScroll")});
+        QCOMPARE(r.notifications(), QStringList { QStringLiteral("afterScroll") });
         QCOMPARE(q->recNo(), 0);
     }
 
@@ -416,17 +431,18 @@ private slots:
         QCOMPARE(q->recordCount(), 3);
         q->fieldByName(QStringLiteral("报刊代号")).setAsString(QStringLiteral("82-5"));
         q->fieldByName(QStringLiteral("份数")).setAsInteger(4);
-        q->fieldByName(QStringLiteral("报刊类型")).setAsInteger(0);   // not this page: stays shown
+        q->fieldByName(QStringLiteral("报刊类型")).setAsInteger(0); // not this page: stays shown
         q->fieldByName(QStringLiteral("金额")).setAsFloat(12.5);
         QCOMPARE(q->displayTextAt(2, q->fieldIndex(QStringLiteral("份数"))), QStringLiteral("4"));
         q->post();
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("afterInsert"), QStringLiteral("afterScroll"),
-                                                 QStringLiteral("afterPost")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("afterInsert"), QStringLiteral("afterScroll"),
+                QStringLiteral("afterPost") }));
         QCOMPARE(r.log.first(), QStringLiteral("rowInserted(2)"));
         QCOMPARE(q->state(), Query::State::Browse);
         QCOMPARE(q->recordCount(), 3);
         QCOMPARE(q->fieldByName(QStringLiteral("报刊代号")).asString(), QStringLiteral("82-5"));
-        QVERIFY(q->fieldByName(QStringLiteral("报刊名称")).isNull());   // never assigned
+        QVERIFY(q->fieldByName(QStringLiteral("报刊名称")).isNull()); // never assigned
         QVERIFY(q->bookmark() > 0);
         QCOMPARE(rowsInFile(QStringLiteral("where 报刊代号='82-5' and 份数=4 and 金额=12.5")), 1);
         // Applying the filter again hides it.
@@ -443,7 +459,8 @@ private slots:
         q->edit();
         q->fieldByName(QStringLiteral("份数")).setAsString(QStringLiteral(" 7 "));
         q->post();
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("afterEdit"), QStringLiteral("afterPost")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("afterEdit"), QStringLiteral("afterPost") }));
         QCOMPARE(q->recNo(), 1);
         QCOMPARE(q->fieldByName(QStringLiteral("份数")).asInteger(), 7);
         QCOMPARE(rowsInFile(QStringLiteral("where 报刊代号='abc' and 份数=7")), 1);
@@ -453,24 +470,29 @@ private slots:
         q->fieldByName(QStringLiteral("份数")).setAsInteger(9);
         QCOMPARE(q->fieldByName(QStringLiteral("份数")).asInteger(), 9);
         q->cancel();
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("afterEdit"), QStringLiteral("afterCancel")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("afterEdit"), QStringLiteral("afterCancel") }));
         QCOMPARE(q->fieldByName(QStringLiteral("份数")).asInteger(), 7);
 
         // A pending insert dropped: the row before it is current again.
         r.log.clear();
         q->append();
         q->cancel();
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("afterInsert"), QStringLiteral("afterScroll"),
-                                                 QStringLiteral("afterCancel"), QStringLiteral("afterScroll")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("afterInsert"), QStringLiteral("afterScroll"),
+                QStringLiteral("afterCancel"), QStringLiteral("afterScroll") }));
         QCOMPARE(q->recordCount(), 4);
         QCOMPARE(q->recNo(), 1);
         QCOMPARE(rowsInFile(), 7);
 
         // Assigning outside editing, or a value of the wrong kind, is refused.
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, q->fieldByName(QStringLiteral("份数")).setAsInteger(1));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, q->fieldByName(QStringLiteral("份数")).setAsInteger(1));
         q->edit();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, q->fieldByName(QStringLiteral("份数")).setAsString(QStringLiteral("x")));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, q->fieldByName(QStringLiteral("金额")).setAsString(QStringLiteral("1,5")));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, q->fieldByName(QStringLiteral("份数")).setAsString(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+            q->fieldByName(QStringLiteral("金额")).setAsString(QStringLiteral("1,5")));
         q->cancel();
     }
 
@@ -478,7 +500,7 @@ private slots:
     {
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("expectedRecNo");
-        QTest::addColumn<QString>("expectedCode");   // current row after the delete
+        QTest::addColumn<QString>("expectedCode"); // current row after the delete
         QTest::newRow("first") << 0 << 0 << "abc";
         QTest::newRow("middle") << 1 << 1 << "3-4";
         QTest::newRow("last") << 3 << 2 << "3-4";
@@ -496,7 +518,8 @@ private slots:
         connect(q.get(), &Query::beforeDelete, q.get(), [&] { recNoAtBeforeDelete = q->recNo(); });
         q->deleteRecord();
         QCOMPARE(recNoAtBeforeDelete, position);
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("beforeDelete"), QStringLiteral("afterScroll")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("beforeDelete"), QStringLiteral("afterScroll") }));
         QVERIFY(r.log.contains(QStringLiteral("rowRemoved(%1)").arg(position)));
         QCOMPARE(q->recordCount(), 3);
         QCOMPARE(q->recNo(), expectedRecNo);
@@ -520,11 +543,12 @@ private slots:
 
     void equalRowsDeleteOnlyOne()
     {
-        DbTool::execute(m_path, QStringLiteral("insert into KH values ('张三','北京','123');"
-                                               "insert into KH values ('张三','北京','123');"));
+        DbTool::execute(m_path,
+            QStringLiteral("insert into KH values ('张三','北京','123');"
+                           "insert into KH values ('张三','北京','123');"));
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select * from KH")});
+        q.setSql({ QStringLiteral("select * from KH") });
         q.open();
         QCOMPARE(q.recordCount(), 2);
         QVERIFY(q.bookmark() != 0);
@@ -532,7 +556,7 @@ private slots:
         QCOMPARE(q.recordCount(), 1);
         Query check;
         check.setConnection(m_db.get());
-        check.setSql({QStringLiteral("select * from KH")});
+        check.setSql({ QStringLiteral("select * from KH") });
         check.open();
         QCOMPARE(check.recordCount(), 1);
         QCOMPARE(check.fieldByName(QStringLiteral("客户名称")).asString(), QStringLiteral("张三"));
@@ -543,7 +567,7 @@ private slots:
         {
             Query q;
             q.setConnection(m_db.get());
-            q.setSql({QStringLiteral("select * from KH")});
+            q.setSql({ QStringLiteral("select * from KH") });
             q.open();
             QVERIFY(q.isEmpty());
             q.append();
@@ -555,7 +579,7 @@ private slots:
         m_db->open();
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select * from KH")});
+        q.setSql({ QStringLiteral("select * from KH") });
         q.open();
         QCOMPARE(q.recordCount(), 1);
         QCOMPARE(q.fieldByName(QStringLiteral("客户名称")).asString(), QStringLiteral("李四"));
@@ -565,13 +589,14 @@ private slots:
 
     void failedWritesKeepState()
     {
-        DbTool::execute(m_path, QStringLiteral(
-            "create table T (a INTEGER CHECK (a > 0));"
-            "insert into T values (1); insert into T values (2);"
-            "create trigger keep before delete on T when old.a = 2 begin select raise(abort, 'row 2 is kept'); end;"));
+        DbTool::execute(m_path,
+            QStringLiteral("create table T (a INTEGER CHECK (a > 0));"
+                           "insert into T values (1); insert into T values (2);"
+                           "create trigger keep before delete on T when old.a = 2 begin select "
+                           "raise(abort, 'row 2 is kept'); end;"));
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select * from T")});
+        q.setSql({ QStringLiteral("select * from T") });
         q.open();
 
         q.append();
@@ -614,13 +639,14 @@ private slots:
         q->post();
         q->setFiltered(true);
         q->enableControls();
-        QCOMPARE(r.log, (QStringList{QStringLiteral("afterScroll"), QStringLiteral("afterInsert"),
-                                     QStringLiteral("afterScroll"), QStringLiteral("afterPost"),
-                                     QStringLiteral("afterScroll")}));
+        QCOMPARE(r.log,
+            (QStringList { QStringLiteral("afterScroll"), QStringLiteral("afterInsert"),
+                QStringLiteral("afterScroll"), QStringLiteral("afterPost"),
+                QStringLiteral("afterScroll") }));
         q->enableControls();
         QCOMPARE(r.log.last(), QStringLiteral("controlsEnabled"));
         QCOMPARE(r.log.count(QStringLiteral("controlsEnabled")), 1);
-        q->enableControls();   // not below zero
+        q->enableControls(); // not below zero
         QCOMPARE(r.log.count(QStringLiteral("controlsEnabled")), 1);
         QCOMPARE(q->recordCount(), 5);
         QCOMPARE(q->recNo(), 0);
@@ -630,16 +656,17 @@ private slots:
     {
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select * from tOrder where 报刊代号 like ?")});
-        q.setParameters({QStringLiteral("%b%")});
+        q.setSql({ QStringLiteral("select * from tOrder where 报刊代号 like ?") });
+        q.setParameters({ QStringLiteral("%b%") });
         Recorder r(&q);
         q.open();
-        QCOMPARE(q.recordCount(), 2);   // abc and ZB1001: like ignores ASCII case
-        q.setSql({QStringLiteral("select * from tOrder")});
+        QCOMPARE(q.recordCount(), 2); // abc and ZB1001: like ignores ASCII case
+        q.setSql({ QStringLiteral("select * from tOrder") });
         QVERIFY(!q.isActive());
         QVERIFY(q.parameters().isEmpty());
-        QCOMPARE(r.notifications(), (QStringList{QStringLiteral("afterOpen"), QStringLiteral("afterScroll"),
-                                                 QStringLiteral("afterClose")}));
+        QCOMPARE(r.notifications(),
+            (QStringList { QStringLiteral("afterOpen"), QStringLiteral("afterScroll"),
+                QStringLiteral("afterClose") }));
     }
 
     void navigation()
@@ -650,7 +677,7 @@ private slots:
         QStringList codes;
         for (q->first(); !q->eof(); q->next())
             codes << q->fieldByName(QStringLiteral("报刊代号")).asString();
-        QCOMPARE(codes, (QStringList{QStringLiteral("2-1"), QStringLiteral("ZB1001")}));
+        QCOMPARE(codes, (QStringList { QStringLiteral("2-1"), QStringLiteral("ZB1001") }));
         QCOMPARE(q->recNo(), 1);
         const Query::Bookmark second = q->bookmark();
         q->first();
@@ -672,8 +699,8 @@ private slots:
         QTest::addColumn<qint64>("value");
         QTest::newRow("whole") << "7" << true << qint64(7);
         QTest::newRow("half rounds to even") << "6.5" << true << qint64(6);
-        QTest::newRow("largest double below 2^63") << "9223372036854774784.0" << true
-                                                   << qint64(9223372036854774784LL);
+        QTest::newRow("largest double below 2^63")
+            << "9223372036854774784.0" << true << qint64(9223372036854774784LL);
         QTest::newRow("-2^63") << "-9223372036854775808.0" << true
                                << std::numeric_limits<qint64>::min();
         QTest::newRow("2^63") << "9223372036854775808.0" << false << qint64(0);
@@ -726,12 +753,15 @@ private slots:
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<bool>("editable");
         QTest::addColumn<int>("count");
-        QTest::newRow("plain") << QStringList{"select * from tOrder"} << true << 7;
-        QTest::newRow("upper case, spaces") << QStringList{"  SELECT  *  FROM  tOrder"} << true << 7;
-        QTest::newRow("quoted name") << QStringList{"select * from \"tOrder\""} << true << 7;
-        QTest::newRow("second line") << QStringList{"select * from tOrder", " where 报刊类型=1"} << true << 2;
-        QTest::newRow("columns named") << QStringList{"select 报刊代号 from tOrder"} << false << 7;
-        QTest::newRow("join") << QStringList{"select * from tOrder, KH"} << false << 0;
+        QTest::newRow("plain") << QStringList { "select * from tOrder" } << true << 7;
+        QTest::newRow("upper case, spaces")
+            << QStringList { "  SELECT  *  FROM  tOrder" } << true << 7;
+        QTest::newRow("quoted name") << QStringList { "select * from \"tOrder\"" } << true << 7;
+        QTest::newRow("second line")
+            << QStringList { "select * from tOrder", " where 报刊类型=1" } << true << 2;
+        QTest::newRow("columns named")
+            << QStringList { "select 报刊代号 from tOrder" } << false << 7;
+        QTest::newRow("join") << QStringList { "select * from tOrder, KH" } << false << 0;
     }
     void statementShapes()
     {
@@ -758,7 +788,8 @@ private slots:
     {
         Query q;
         q.setConnection(m_db.get());
-        q.setSql({QStringLiteral("select 报刊类型, count(*) as n, sum(金额) as s from tOrder group by 报刊类型")});
+        q.setSql({ QStringLiteral(
+            "select 报刊类型, count(*) as n, sum(金额) as s from tOrder group by 报刊类型") });
         q.open();
         QCOMPARE(q.recordCount(), 3);
         QCOMPARE(q.fieldKind(1), FieldKind::Integer);

@@ -59,8 +59,8 @@ private:
         static const QString path = [] {
             const QString p = dir.filePath(QStringLiteral("seed.gdb"));
             sqlite3 *db = nullptr;
-            sqlite3_open_v2(p.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                nullptr);
+            sqlite3_open_v2(
+                p.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
             Cipher::applyKey(db, "gridtest", Cipher::Format::Pinned);
             sqlite3_exec(db, "create table seed(x INTEGER)", nullptr, nullptr, nullptr);
             sqlite3_close(db);

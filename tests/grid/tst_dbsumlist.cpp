@@ -114,7 +114,7 @@ void TestDBSumList::nonFiniteAmountIsSkipped()
 {
     QFETCH(QString, amount);
     SumFixture fx({ insertRow("a", "1", "1.5", 0), insertRow("b", "2", amount, 0),
-                    insertRow("c", "3", "2.25", 0) });
+        insertRow("c", "3", "2.25", 0) });
     QCOMPARE(fx.amount(), qint64(37500));
     QCOMPARE(fx.copies(), qint64(60000));
     // Posting and deleting the row keep the total of the finite values.

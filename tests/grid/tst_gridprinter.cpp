@@ -1,7 +1,7 @@
 #include "OrderListGrid.h"
 
-#include "grid/print/GridPrinter.h"
 #include "grid/RecordGrid.h"
+#include "grid/print/GridPrinter.h"
 #include "grid/print/VirtualPrinter.h"
 #include "platform/Clock.h"
 

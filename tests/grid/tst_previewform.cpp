@@ -1,15 +1,14 @@
 #include "GridTestDb.h"
 
+#include "grid/RecordGrid.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
-#include "grid/RecordGrid.h"
-#include "platform/ScopedService.h"
 #include "platform/PrinterService.h"
+#include "platform/ScopedService.h"
 #include "support/FakeDialogService.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -19,6 +18,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>

@@ -1,10 +1,10 @@
 #include "GridTestDb.h"
 #include "support/FakeDialogService.h"
 
+#include "grid/RecordGrid.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
-#include "grid/RecordGrid.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PrinterPreview.h"
-#include "platform/ScopedService.h"
 #include "platform/PrinterService.h"
+#include "platform/ScopedService.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -1,15 +1,15 @@
 #include "GridTestDb.h"
 #include "support/FakeDialogService.h"
 
-#include "platform/SysColor.h"
 #include "grid/GridFooter.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
+#include "platform/SysColor.h"
 
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QImage>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -493,14 +493,18 @@ void TestRecordGrid::sidewaysScrollBarFollowsEveryResize()
         const int needed = f.grid.view()->horizontalHeader()->length();
         const int room = f.grid.view()->viewport()->width();
         QVERIFY2(bar->isVisible() == (needed > room),
-                 qPrintable(QStringLiteral("width %1: columns %2, room %3, bar %4")
-                                .arg(w).arg(needed).arg(room).arg(bar->isVisible())));
+            qPrintable(QStringLiteral("width %1: columns %2, room %3, bar %4")
+                           .arg(w)
+                           .arg(needed)
+                           .arg(room)
+                           .arg(bar->isVisible())));
         if (bar->isVisible()) {
             QCOMPARE(bar->maximum(), needed - room);
         }
         // The footer stays directly under the rows, the scroll bar under it.
         if (bar->isVisible())
-            QVERIFY(bar->geometry().top() >= f.grid.findChild<TGridFooter *>()->geometry().bottom());
+            QVERIFY(
+                bar->geometry().top() >= f.grid.findChild<TGridFooter *>()->geometry().bottom());
     }
 }
 
@@ -527,8 +531,8 @@ void TestRecordGrid::rowsFooterAndScrollBarStackAfterEveryResize()
         f.grid.resize(w, 200);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const bool sideways = f.grid.view()->horizontalHeader()->length()
-            > f.grid.view()->viewport()->width();
+        const bool sideways
+            = f.grid.view()->horizontalHeader()->length() > f.grid.view()->viewport()->width();
         const QString where = QStringLiteral("width %1: rows %2-%3, footer %4-%5, bar %6 %7-%8")
                                   .arg(w)
                                   .arg(view->geometry().top())

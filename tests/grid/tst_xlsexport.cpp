@@ -1,7 +1,7 @@
 #include "OrderListGrid.h"
 
-#include "grid/export/GridExporter.h"
 #include "grid/RecordGrid.h"
+#include "grid/export/GridExporter.h"
 #include "grid/export/XlsGridExporter.h"
 #include "platform/ErrorReport.h"
 
@@ -262,8 +262,7 @@ void TestXlsExport::footerTotals_data()
     QTest::newRow("halves to even") << QStringList { "0.125", "0.125" } << 0.25 << 2.0;
     QTest::newRow("four decimals") << QStringList { "1.23456", "0.00005" } << 1.2346 << 2.0;
     // Values no total can hold: counted, but left out of the sum.
-    QTest::newRow("infinities left out")
-        << QStringList { "9e999", "2.5", "-9e999" } << 2.5 << 3.0;
+    QTest::newRow("infinities left out") << QStringList { "9e999", "2.5", "-9e999" } << 2.5 << 3.0;
 }
 
 void TestXlsExport::footerTotals()
@@ -442,7 +441,8 @@ void TestXlsExport::pipeRefused()
     }
     alarm(0);
     QCOMPARE(message,
-        QString("Cannot create file \"%1\". It is a named pipe or a socket, not a file.").arg(path));
+        QString("Cannot create file \"%1\". It is a named pipe or a socket, not a file.")
+            .arg(path));
     QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 

@@ -79,7 +79,8 @@ void tst_ErrorReport::strToFloat()
             ::strToFloat(text);
             QFAIL("no error");
         } catch (const ConversionError &e) {
-            QCOMPARE(e.text(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            QCOMPARE(
+                e.text(), QStringLiteral("'%1' is not a valid floating point value").arg(text));
         }
     }
 }

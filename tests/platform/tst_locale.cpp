@@ -39,10 +39,9 @@ void tst_Locale::characterType_data()
     QTest::newRow("no locale at all") << QByteArray() << QByteArray() << true << QByteArray("C");
     QTest::newRow("LC_ALL=C") << QByteArray("C.UTF-8") << QByteArray("C") << true
                               << QByteArray("C");
-    QTest::newRow("LANG=POSIX") << QByteArray("POSIX") << QByteArray() << true
-                                << QByteArray("C");
-    QTest::newRow("already UTF-8") << QByteArray("C.UTF-8") << QByteArray() << false
-                                   << QByteArray("C.UTF-8");
+    QTest::newRow("LANG=POSIX") << QByteArray("POSIX") << QByteArray() << true << QByteArray("C");
+    QTest::newRow("already UTF-8")
+        << QByteArray("C.UTF-8") << QByteArray() << false << QByteArray("C.UTF-8");
 }
 
 void tst_Locale::characterType()

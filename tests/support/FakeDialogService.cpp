@@ -1,9 +1,9 @@
 #include "FakeDialogService.h"
 
-int FakeDialogService::messageBox(QWidget *, const QString &text, const QString &title,
-                                  MessageFlags::Flags flags)
+int FakeDialogService::messageBox(
+    QWidget *, const QString &text, const QString &title, MessageFlags::Flags flags)
 {
-    messages.append({text, title, flags});
+    messages.append({ text, title, flags });
     return answers.isEmpty() ? IdOk : answers.takeFirst();
 }
 
@@ -19,10 +19,10 @@ int FakeDialogService::execModal(QDialog *dialog)
     return onModal ? onModal(dialog) : IdCancel;
 }
 
-bool FakeDialogService::printDialog(QWidget *, QPrinter *printer, int fromPage, int toPage,
-                                    int *chosenFrom, int *chosenTo)
+bool FakeDialogService::printDialog(
+    QWidget *, QPrinter *printer, int fromPage, int toPage, int *chosenFrom, int *chosenTo)
 {
-    printRequests.append({fromPage, toPage});
+    printRequests.append({ fromPage, toPage });
     if (!printAccept)
         return false;
     if (onPrint)

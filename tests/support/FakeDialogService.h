@@ -12,7 +12,8 @@
 class FakeDialogService : public DialogService
 {
 public:
-    struct Message {
+    struct Message
+    {
         QString text;
         QString title;
         MessageFlags::Flags flags;
@@ -21,27 +22,28 @@ public:
     FakeDialogService() = default;
 
     int messageBox(QWidget *parent, const QString &text, const QString &title,
-                   MessageFlags::Flags flags) override;
+        MessageFlags::Flags flags) override;
     QString getSaveFileName(QWidget *parent, const SaveRequest &request) override;
     int execModal(QDialog *dialog) override;
-    bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage,
-                     int *chosenFrom, int *chosenTo) override;
+    bool printDialog(QWidget *parent, QPrinter *printer, int fromPage, int toPage, int *chosenFrom,
+        int *chosenTo) override;
     bool printerSetupDialog(QWidget *parent, PrinterSetup *setup) override;
 
-    QList<Message> messages;            // every message box shown, in order
-    QList<int> answers;                 // answers to the next message boxes; IdOk when empty
-    QList<SaveRequest> saveRequests;    // every save dialog shown
-    QString saveAnswer;                 // path the save dialog returns ("" = cancelled)
+    QList<Message> messages; // every message box shown, in order
+    QList<int> answers; // answers to the next message boxes; IdOk when empty
+    QList<SaveRequest> saveRequests; // every save dialog shown
+    QString saveAnswer; // path the save dialog returns ("" = cancelled)
     // Runs in place of a modal dialog: it may fill the dialog and press its buttons.
     // Its return value is the dialog's result. Without one, the dialog is cancelled.
     std::function<int(QDialog *)> onModal;
     int modalCount = 0;
 
-    struct PrintRequest {
+    struct PrintRequest
+    {
         int fromPage;
         int toPage;
     };
-    QList<PrintRequest> printRequests;    // every print dialog shown
+    QList<PrintRequest> printRequests; // every print dialog shown
     // Answer of the print dialog: accepted with this range ({0, 0} = the whole range
     // offered), or cancelled. onPrint, when set, may adjust the printer (e.g. its
     // output file) before printing starts.

@@ -37,7 +37,8 @@ QString emptyDatabase()
 }
 }
 
-TestDatabase::TestDatabase(const QString &folder) : m_folder(folder)
+TestDatabase::TestDatabase(const QString &folder)
+    : m_folder(folder)
 {
     if (!folder.isEmpty())
         QDir(m_dir.path()).mkdir(folder);
@@ -60,16 +61,18 @@ void TestDatabase::execute(const QString &sql)
     DbTool::execute(path(), sql);
 }
 
-void TestDatabase::addCatalogue(int page, const QString &code, const QString &name, double yearPrice,
-                                double monthPrice, const QString &place, const QString &issn)
+void TestDatabase::addCatalogue(int page, const QString &code, const QString &name,
+    double yearPrice, double monthPrice, const QString &place, const QString &issn)
 {
-    QString columns = QStringLiteral("报刊代号, 报刊名称, 出版地, 分类, 出版日期, 单价, 月价, 全年价, "
-                                     "备注, 刊期, 报刊种类, 国内统一刊号");
-    QString values = QStringLiteral("%1, %2, %3, '综合', '每日', 1.5, %4, %5, %6, '日报', '报纸', 'CN11-0001'")
-                         .arg(quote(code), quote(name), quote(place))
-                         .arg(monthPrice)
-                         .arg(yearPrice)
-                         .arg(quote(name + QStringLiteral("的简介。")));
+    QString columns
+        = QStringLiteral("报刊代号, 报刊名称, 出版地, 分类, 出版日期, 单价, 月价, 全年价, "
+                         "备注, 刊期, 报刊种类, 国内统一刊号");
+    QString values
+        = QStringLiteral("%1, %2, %3, '综合', '每日', 1.5, %4, %5, %6, '日报', '报纸', 'CN11-0001'")
+              .arg(quote(code), quote(name), quote(place))
+              .arg(monthPrice)
+              .arg(yearPrice)
+              .arg(quote(name + QStringLiteral("的简介。")));
     if (page > 0) {
         columns += QStringLiteral(", ISSN");
         values += QStringLiteral(", ") + quote(issn);
@@ -85,10 +88,11 @@ void TestDatabase::addCustomer(const QString &name, const QString &address, cons
 }
 
 void TestDatabase::addOrder(int type, const QString &code, int copies, double amount,
-                            const QString &period, double yearPrice)
+    const QString &period, double yearPrice)
 {
-    execute(QStringLiteral("insert into tOrder (报刊代号, 报刊名称, 份数, 报刊类型, 订期, 全年价, 金额) "
-                           "values (%1, %2, %3, %4, %5, %6, %7)")
+    execute(QStringLiteral(
+        "insert into tOrder (报刊代号, 报刊名称, 份数, 报刊类型, 订期, 全年价, 金额) "
+        "values (%1, %2, %3, %4, %5, %6, %7)")
                 .arg(quote(code), quote(code + QStringLiteral("报")))
                 .arg(copies)
                 .arg(type)
@@ -107,7 +111,7 @@ QStringList rowsOf(const QString &path, const QString &sql)
     auto connection = DbTool::open(path);
     Query q;
     q.setConnection(connection.get());
-    q.setSql({sql});
+    q.setSql({ sql });
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next()) {
@@ -128,12 +132,18 @@ void TestDatabase::fillSample()
 {
     addCatalogue(0, QStringLiteral("1-1"), QStringLiteral("人民日报"), 480, 40);
     addCatalogue(0, QStringLiteral("2-1"), QStringLiteral("北京日报"), 360, 30);
-    addCatalogue(0, QStringLiteral("80-1"), QStringLiteral("Reader's Digest 读者"), 120, 10, QStringLiteral("兰州"));
-    addCatalogue(0, QStringLiteral("80-2"), QStringLiteral("100%健康"), 96, 8, QStringLiteral("上海"));
-    addCatalogue(0, QStringLiteral("ab-3"), QStringLiteral("chinese daily"), 240, 20, QStringLiteral("北京"));
-    addCatalogue(1, QStringLiteral("Z-1"), QStringLiteral("自办周刊"), 60, 5, QStringLiteral("广州"), QStringLiteral("1000-0001"));
-    addCatalogue(1, QStringLiteral("Z-2"), QStringLiteral("自办月刊"), 36, 3, QStringLiteral("深圳"), QStringLiteral("1000-0002"));
-    addCatalogue(2, QStringLiteral("W-1"), QStringLiteral("Time"), 1200, 100, QStringLiteral("纽约"), QStringLiteral("0040-781X"));
+    addCatalogue(0, QStringLiteral("80-1"), QStringLiteral("Reader's Digest 读者"), 120, 10,
+        QStringLiteral("兰州"));
+    addCatalogue(
+        0, QStringLiteral("80-2"), QStringLiteral("100%健康"), 96, 8, QStringLiteral("上海"));
+    addCatalogue(0, QStringLiteral("ab-3"), QStringLiteral("chinese daily"), 240, 20,
+        QStringLiteral("北京"));
+    addCatalogue(1, QStringLiteral("Z-1"), QStringLiteral("自办周刊"), 60, 5,
+        QStringLiteral("广州"), QStringLiteral("1000-0001"));
+    addCatalogue(1, QStringLiteral("Z-2"), QStringLiteral("自办月刊"), 36, 3,
+        QStringLiteral("深圳"), QStringLiteral("1000-0002"));
+    addCatalogue(2, QStringLiteral("W-1"), QStringLiteral("Time"), 1200, 100,
+        QStringLiteral("纽约"), QStringLiteral("0040-781X"));
 }
 
 QByteArray fileHash(const QString &path)

@@ -17,10 +17,10 @@ public:
 
     // Catalogue row: code, name, place, category, frequency, kind, year price, month price.
     void addCatalogue(int page, const QString &code, const QString &name, double yearPrice = 120,
-                      double monthPrice = 10, const QString &place = QStringLiteral("北京"),
-                      const QString &issn = QString());
+        double monthPrice = 10, const QString &place = QStringLiteral("北京"),
+        const QString &issn = QString());
     void addOrder(int type, const QString &code, int copies, double amount,
-                  const QString &period = QStringLiteral("2008.01.01-12.31"), double yearPrice = 120);
+        const QString &period = QStringLiteral("2008.01.01-12.31"), double yearPrice = 120);
     // The customer row (KH), as stored, blanks and all.
     void addCustomer(const QString &name, const QString &address, const QString &phone);
     void execute(const QString &sql);
