@@ -279,6 +279,16 @@ struct Query::Private
     {
     }
 
+    // Prepares an open's statement: with each row's rowid in front when the statement
+    // is a "select * from T" (then true), else as written.
+    static bool prepare(sqlite3 *db, const QString &statement, const QString &table, qsizetype star,
+        Statement &st, const QString &doing);
+    // The result's columns by their declared types; declared says which have one.
+    static std::vector<Column> describeColumns(
+        sqlite3_stmt *st, int first, std::vector<bool> &declared);
+    static void kindsFromValues(std::vector<Column> &columns, const std::vector<bool> &declared,
+        const RowStore &store, const std::vector<Row> &rows);
+
     bool pending() const { return state == State::Edit || state == State::Insert; }
     int count() const
     {
@@ -891,21 +901,11 @@ void Query::setParameters(const QVariantList &values)
     m_parameters = values;
 }
 
-void Query::open()
+bool Query::Private::prepare(sqlite3 *db, const QString &statement, const QString &table,
+    qsizetype star, Statement &st, const QString &doing)
 {
-    if (d->state != State::Inactive)
-        return;
-    const QString statement = m_sql.join(u'\n');
-    const QString doing = QStringLiteral("打开查询失败（%1）").arg(statement.simplified());
-    sqlite3 *db = d->db();
-    if (!db)
-        throw DatabaseError(QStringLiteral("%1：数据库未连接").arg(doing));
-
     // Ask the engine for each row's rowid beside it, so that post and delete can
     // address exactly the row shown; only "select * from T" has that shape.
-    qsizetype star = 0;
-    const QString table = tableOfSelectAll(m_sql.value(0), &star);
-    Statement st;
     bool withRowid = false;
     if (!table.isEmpty()) {
         const QString rewritten
@@ -924,6 +924,58 @@ void Query::open()
     }
     if (!st.handle)
         throw DatabaseError(QStringLiteral("%1：语句为空").arg(doing));
+    return withRowid;
+}
+
+std::vector<Query::Private::Column> Query::Private::describeColumns(
+    sqlite3_stmt *st, int first, std::vector<bool> &declared)
+{
+    const int n = sqlite3_column_count(st) - first;
+    std::vector<Column> columns(std::size_t(std::max(n, 0)));
+    declared.assign(columns.size(), false);
+    for (int c = 0; c < n; ++c) {
+        columns[std::size_t(c)].name = QString::fromUtf8(sqlite3_column_name(st, c + first));
+        const char *type = sqlite3_column_decltype(st, c + first);
+        declared[std::size_t(c)] = type != nullptr;
+        if (type)
+            columns[std::size_t(c)].kind = kindOfDeclaredType(type);
+    }
+    return columns;
+}
+
+void Query::Private::kindsFromValues(std::vector<Column> &columns,
+    const std::vector<bool> &declared, const RowStore &store, const std::vector<Row> &rows)
+{
+    // Expressions have no declared type: their first value decides.
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (declared[c])
+            continue;
+        for (const auto &row : rows) {
+            const Cell cell = store.cell(row.data, int(c));
+            if (cell.isNull())
+                continue;
+            columns[c].kind = cell.tag == Cell::Integer ? FieldKind::Integer
+                : cell.tag == Cell::Float               ? FieldKind::Float
+                                                        : FieldKind::Text;
+            break;
+        }
+    }
+}
+
+void Query::open()
+{
+    if (d->state != State::Inactive)
+        return;
+    const QString statement = m_sql.join(u'\n');
+    const QString doing = QStringLiteral("打开查询失败（%1）").arg(statement.simplified());
+    sqlite3 *db = d->db();
+    if (!db)
+        throw DatabaseError(QStringLiteral("%1：数据库未连接").arg(doing));
+
+    qsizetype star = 0;
+    const QString table = tableOfSelectAll(m_sql.value(0), &star);
+    Statement st;
+    const bool withRowid = Private::prepare(db, statement, table, star, st, doing);
 
     const int expected = sqlite3_bind_parameter_count(st.handle);
     if (expected != m_parameters.size())
@@ -936,15 +988,8 @@ void Query::open()
 
     const int first = withRowid ? 1 : 0;
     const int n = sqlite3_column_count(st.handle) - first;
-    std::vector<Private::Column> columns(std::size_t(std::max(n, 0)));
-    std::vector<bool> declared(columns.size());
-    for (int c = 0; c < n; ++c) {
-        columns[std::size_t(c)].name = QString::fromUtf8(sqlite3_column_name(st.handle, c + first));
-        const char *type = sqlite3_column_decltype(st.handle, c + first);
-        declared[std::size_t(c)] = type != nullptr;
-        if (type)
-            columns[std::size_t(c)].kind = kindOfDeclaredType(type);
-    }
+    std::vector<bool> declared;
+    std::vector<Private::Column> columns = Private::describeColumns(st.handle, first, declared);
 
     bool incremental = false;
     if (m_incremental && withRowid && !m_filtered
@@ -970,20 +1015,7 @@ void Query::open()
     if (rc != SQLITE_DONE)
         throw DatabaseError(QStringLiteral("%1：%2").arg(doing, engineMessage(db)));
 
-    // Expressions have no declared type: their first value decides.
-    for (int c = 0; c < n; ++c) {
-        if (declared[std::size_t(c)])
-            continue;
-        for (const auto &row : rows) {
-            const Cell cell = store.cell(row.data, c);
-            if (cell.isNull())
-                continue;
-            columns[std::size_t(c)].kind = cell.tag == Cell::Integer ? FieldKind::Integer
-                : cell.tag == Cell::Float                            ? FieldKind::Float
-                                                                     : FieldKind::Text;
-            break;
-        }
-    }
+    Private::kindsFromValues(columns, declared, store, rows);
 
     d->columns = std::move(columns);
     // The filter text only has to make sense while it is in force.
