@@ -76,6 +76,17 @@ TfMain::TfMain(QWidget *parent)
     // screen, or a large scale factor, would otherwise put its right part out of reach).
     WindowPlacement::fitToScreen(this);
 
+    createDataSets();
+    buildPanels();
+    createOrderPrinter();
+    connectCommands();
+
+    FormCreate();
+}
+
+// The five queries on the one connection and the data sources that show them.
+void TfMain::createDataSets()
+{
     qPost = new Query(this);
     qPostN = new Query(this);
     qOut = new Query(this);
@@ -109,7 +120,11 @@ TfMain::TfMain(QWidget *parent)
     dOut->setDataSet(qOut);
     dOrder->setDataSet(qOrder);
     dKh->setDataSet(qKh);
+}
 
+// The three catalogue pages above, the detail panel and the order area below.
+void TfMain::buildPanels()
+{
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     setCentralWidget(Panel2);
@@ -148,7 +163,10 @@ TfMain::TfMain(QWidget *parent)
     lower->addWidget(Panel1);
     buildOrderArea();
     lower->addWidget(Panel4, 1);
+}
 
+void TfMain::createOrderPrinter()
+{
     OrderPrinter = new TGridPrinter(this);
     OrderPrinter->setObjectName(QStringLiteral("OrderPrinter"));
     OrderPrinter->SetGrid(OrderGrid);
@@ -157,7 +175,10 @@ TfMain::TfMain(QWidget *parent)
     OrderPrinter->PageHeader.Font = tahoma;
     OrderPrinter->PageFooter.Font = tahoma;
     OrderPrinter->SetUnits(MM);
+}
 
+void TfMain::connectCommands()
+{
     connectCommand(GlgBtn6, &TfMain::GlgBtn6Click);
     connectCommand(GlgBtn8, &TfMain::GlgBtn8Click);
     connectCommand(GlgBtn9, &TfMain::GlgBtn9Click);
@@ -171,8 +192,6 @@ TfMain::TfMain(QWidget *parent)
     connect(PageControl1, &QTabWidget::currentChanged, this,
         [this] { runGuarded(this, [this] { PageControl1Change(); }); });
     connect(OrderPrinter, &TGridPrinter::runningChanged, this, &TfMain::printRunChanged);
-
-    FormCreate();
 }
 
 TfMain::~TfMain()

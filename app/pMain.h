@@ -103,6 +103,10 @@ private:
     };
     QWidget *makePage(int pageIndex, SearchBar &bar, TRecordGrid *&grid, DataSource *source);
     void buildOrderArea();
+    void createDataSets();
+    void buildPanels();
+    void createOrderPrinter();
+    void connectCommands();
     void searchPage(int pageIndex);
     void focusKeyword();
     // Copies, period, full-year price and amount of the order row being written,
