@@ -5,11 +5,14 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -62,18 +65,59 @@ int QtDialogService::messageBox(
     return box.clickedButton() == ok ? IdOk : IdCancel;
 }
 
+namespace {
+
+// The suffix a file-type entry such as "Excel 工作簿 (*.xlsx)" stands for, without the dot.
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^ )]+)"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
 QString QtDialogService::getSaveFileName(QWidget *parent, const SaveRequest &request)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(request.filter);
+    const QStringList filters = QStringList { request.filter } + request.moreFilters;
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(request.fileName);
+    if (!request.moreFilters.isEmpty()) {
+        // Choosing another type gives the typed name that type's suffix, so that the
+        // name shown, the question before a file is replaced and the file written agree.
+        QStringList suffixes;
+        for (const QString &f : filters)
+            suffixes.append(filterSuffix(f));
+        // "xlsx" before "xls": the longer suffix is tried first.
+        std::sort(suffixes.begin(), suffixes.end(),
+            [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &f) {
+            const QString suffix = filterSuffix(f);
+            if (suffix.isEmpty())
+                return;
+            dialog.setDefaultSuffix(suffix);
+            auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return;
+            const QString name = edit->text();
+            for (const QString &s : std::as_const(suffixes)) {
+                if (!s.isEmpty() && name.endsWith(u'.' + s, Qt::CaseInsensitive)) {
+                    edit->setText(name.left(name.size() - s.size()) + suffix);
+                    break;
+                }
+            }
+        });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (request.chosenFilter)
+        *request.chosenFilter = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().constFirst();
 }
 
