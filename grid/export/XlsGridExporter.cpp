@@ -63,7 +63,8 @@ qsizetype cp936Prefix(const QByteArray &bytes, qsizetype limit)
 FileError tooManyRows()
 {
     return FileError(QStringLiteral("Too many rows for a spreadsheet file: a sheet holds at "
-                                    "most %1 rows, titles and footers included.")
+                                    "most %1 rows, titles and footers included. An .xlsx workbook "
+                                    "holds more.")
                          .arg(TXlsGridExporter::MaxRow + 1));
 }
 

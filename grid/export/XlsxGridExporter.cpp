@@ -25,8 +25,8 @@ FileError tooLarge(const QString &what, qint64 limit)
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
-        throw FileError(
-            QStringLiteral("Cannot write the workbook: %1").arg(QString::fromUtf8(lxw_strerror(error))));
+        throw FileError(QStringLiteral("Cannot write the workbook: %1")
+                            .arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
 // A cell holds at most 32767 characters; a longer text is cut without splitting a
@@ -110,7 +110,8 @@ void TXlsxGridExporter::BeginOutput()
     d->discard();
     d->folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath("tessival-xlsx-XXXXXX"));
     if (!d->folder->isValid())
-        throw FileError(QStringLiteral("Cannot write the workbook: %1").arg(d->folder->errorString()));
+        throw FileError(
+            QStringLiteral("Cannot write the workbook: %1").arg(d->folder->errorString()));
     d->path = d->folder->filePath(QStringLiteral("book.xlsx"));
     const QByteArray path = QFile::encodeName(d->path);
     QByteArray tmp = QFile::encodeName(d->folder->path());
@@ -143,7 +144,8 @@ void TXlsxGridExporter::EndOutput()
     while (!file.atEnd()) {
         const QByteArray block = file.read(64 * 1024);
         if (block.isEmpty() && file.error() != QFileDevice::NoError)
-            throw FileError(QStringLiteral("Cannot write the workbook: %1").arg(file.errorString()));
+            throw FileError(
+                QStringLiteral("Cannot write the workbook: %1").arg(file.errorString()));
         writeBytes(block);
     }
     file.close();
@@ -174,8 +176,9 @@ void TXlsxGridExporter::PutTitleRow(const TColumnList &columns)
     for (const TGridColumn *column : columns) {
         const QByteArray text = cellText(column->title());
         putCell(d->row, d->column, int(exportedColumns().size()), [&](lxw_row_t r, lxw_col_t c) {
-            return text.isEmpty() ? LXW_NO_ERROR
-                                  : worksheet_write_string(d->sheet, r, c, text.constData(), nullptr);
+            return text.isEmpty()
+                ? LXW_NO_ERROR
+                : worksheet_write_string(d->sheet, r, c, text.constData(), nullptr);
         });
     }
 }

@@ -18,8 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -206,9 +206,10 @@ void TestXlsxExport::failedExportKeepsOlderFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("write fails") << QStringLiteral("订单.xlsx") << QStringLiteral("Cannot write the workbook");
-    QTest::newRow("name too long") << QString(300, u'x') + ".xlsx"
-                                   << QStringLiteral("Cannot create file");
+    QTest::newRow("write fails") << QStringLiteral("订单.xlsx")
+                                 << QStringLiteral("Cannot write the workbook");
+    QTest::newRow("name too long")
+        << QString(300, u'x') + ".xlsx" << QStringLiteral("Cannot create file");
 }
 
 void TestXlsxExport::failedExportKeepsOlderFile()
