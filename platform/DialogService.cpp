@@ -5,14 +5,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -88,32 +86,13 @@ QString QtDialogService::getSaveFileName(QWidget *parent, const SaveRequest &req
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(request.fileName);
-    if (!request.moreFilters.isEmpty()) {
-        // Choosing another type gives the typed name that type's suffix, so that the
-        // name shown, the question before a file is replaced and the file written agree.
-        QStringList suffixes;
-        for (const QString &f : filters)
-            suffixes.append(filterSuffix(f));
-        // "xlsx" before "xls": the longer suffix is tried first.
-        std::sort(suffixes.begin(), suffixes.end(),
-            [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &f) {
-            const QString suffix = filterSuffix(f);
-            if (suffix.isEmpty())
-                return;
+    // Choosing another type changes the suffix of the typed name (the dialog does that
+    // itself) and the suffix a name without one gets.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &f) {
+        const QString suffix = filterSuffix(f);
+        if (!suffix.isEmpty())
             dialog.setDefaultSuffix(suffix);
-            auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!edit)
-                return;
-            const QString name = edit->text();
-            for (const QString &s : std::as_const(suffixes)) {
-                if (!s.isEmpty() && name.endsWith(u'.' + s, Qt::CaseInsensitive)) {
-                    edit->setText(name.left(name.size() - s.size()) + suffix);
-                    break;
-                }
-            }
-        });
-    }
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (request.chosenFilter)
