@@ -25,12 +25,17 @@ void tst_SaveDialog::typeChoiceGivesItsSuffix_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("xls kept") << "订单.xls" << 0 << "订单.xls" << "订单.xls";
-    QTest::newRow("xlsx chosen") << "订单.xls" << 1 << "订单.xlsx" << "订单.xlsx";
-    QTest::newRow("back to xls") << "订单.xlsx" << 0 << "订单.xls" << "订单.xls";
+    QTest::newRow("xls kept") << "订单.xls" << 0 << "订单.xls"
+                              << "订单.xls";
+    QTest::newRow("xlsx chosen") << "订单.xls" << 1 << "订单.xlsx"
+                                 << "订单.xlsx";
+    QTest::newRow("back to xls") << "订单.xlsx" << 0 << "订单.xls"
+                                 << "订单.xls";
     // A name typed without a suffix gets the chosen type's.
-    QTest::newRow("no suffix, xlsx") << "订单" << 1 << "订单" << "订单.xlsx";
-    QTest::newRow("no suffix, xls") << "订单" << 0 << "订单" << "订单.xls";
+    QTest::newRow("no suffix, xlsx") << "订单" << 1 << "订单"
+                                     << "订单.xlsx";
+    QTest::newRow("no suffix, xls") << "订单" << 0 << "订单"
+                                    << "订单.xls";
 }
 
 void tst_SaveDialog::typeChoiceGivesItsSuffix()
