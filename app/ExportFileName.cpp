@@ -20,3 +20,12 @@ QString propose(const QString &customerText, int pageIndex, const QString &suffi
 }
 
 } // namespace ExportFileName
+
+bool ExportFileName::writesWorkbook(const QString &fileName, bool workbookTypeChosen)
+{
+    if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return true;
+    if (fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return false;
+    return workbookTypeChosen;
+}

@@ -13,4 +13,9 @@ QString customerText(const QString &name, const QString &address, const QString 
 // the page's label in full-width brackets, a dot and the suffix ("xls", "pdf").
 QString propose(const QString &customerText, int pageIndex, const QString &suffix);
 
+// Whether the export to a chosen name writes an .xlsx workbook rather than the .xls:
+// the name's own suffix decides (".xlsx" or ".xls", in any case); a name with neither
+// follows the file type left chosen in the save dialog.
+bool writesWorkbook(const QString &fileName, bool workbookTypeChosen);
+
 } // namespace ExportFileName

@@ -20,6 +20,7 @@
 #include "data/Tables.h"
 #include "grid/RecordGrid.h"
 #include "grid/export/XlsGridExporter.h"
+#include "grid/export/XlsxGridExporter.h"
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "platform/Clock.h"
@@ -752,9 +753,17 @@ void TfMain::GlgBtn4Click()
     request.fileName = ExportFileName::propose(CustomerText(), activePage(), QStringLiteral("xls"));
     request.defaultSuffix = QStringLiteral("xls");
     request.filter = QStringLiteral("xls (*.xls)");
+    // The .xls is read right only where the reader assumes the Chinese code page; the
+    // workbook carries every text in Unicode and has room for a million lines.
+    request.moreFilters = QStringList { QStringLiteral("Excel 工作簿 (*.xlsx)") };
     request.confirmOverwrite = true;
+    int chosenType = 0;
+    request.chosenFilter = &chosenType;
     const QString fileName = DialogService::instance()->getSaveFileName(this, request);
     if (fileName.isEmpty())
         return;
-    ExportGridToFile(exporterClass<TXlsGridExporter>(), OrderGrid, fileName, true);
+    if (ExportFileName::writesWorkbook(fileName, chosenType == 1))
+        ExportGridToFile(exporterClass<TXlsxGridExporter>(), OrderGrid, fileName, true);
+    else
+        ExportGridToFile(exporterClass<TXlsGridExporter>(), OrderGrid, fileName, true);
 }

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <utility>
 
 namespace {
@@ -62,18 +63,40 @@ int QtDialogService::messageBox(
     return box.clickedButton() == ok ? IdOk : IdCancel;
 }
 
+namespace {
+
+// The suffix a file-type entry such as "Excel 工作簿 (*.xlsx)" stands for, without the dot.
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^ )]+)"));
+    return pattern.match(filter).captured(1);
+}
+
+} // namespace
+
 QString QtDialogService::getSaveFileName(QWidget *parent, const SaveRequest &request)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(request.filter);
+    const QStringList filters = QStringList { request.filter } + request.moreFilters;
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.selectFile(request.fileName);
+    // Choosing another type changes the suffix of the typed name (the dialog does that
+    // itself) and the suffix a name without one gets.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &f) {
+        const QString suffix = filterSuffix(f);
+        if (!suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (request.chosenFilter)
+        *request.chosenFilter = qMax(0, int(filters.indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().constFirst();
 }
 

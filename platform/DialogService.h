@@ -46,8 +46,12 @@ public:
     {
         QString fileName; // proposed name
         QString defaultSuffix; // without the dot
-        QString filter; // "xls (*.xls)"
+        QString filter; // the first file type, chosen at first: "xls (*.xls)"
+        QStringList moreFilters; // further file types offered after it
         bool confirmOverwrite = true;
+        // Receives which file type the user left chosen: 0 for filter, 1 + i for
+        // moreFilters[i]. May be null.
+        int *chosenFilter = nullptr;
     };
     // Returns the chosen path, or an empty text when cancelled.
     virtual QString getSaveFileName(QWidget *parent, const SaveRequest &request) = 0;

@@ -92,6 +92,42 @@ int TGridExporter::exportedField(int columnIndex) const
                                                                      : -1;
 }
 
+bool TGridExporter::storesNumber(int columnIndex) const
+{
+    const int field = exportedField(columnIndex);
+    const Query *q = m_grid ? m_grid->dataSet() : nullptr;
+    return field >= 0 && q && q->fieldKind(field) != FieldKind::Text;
+}
+
+TGridExporter::CellValue TGridExporter::dataCellValue(TGridColumn *column) const
+{
+    // The walk found each column's field once; a cell handed over from elsewhere
+    // looks its own up.
+    const int index = m_cellColumn >= 0 ? exportedField(m_cellColumn) : column->fieldIndex();
+    Query *q = m_grid ? m_grid->dataSet() : nullptr;
+    CellValue value;
+    if (index < 0 || !q)
+        return value;
+    const Field field = q->field(index);
+    if (field.isNull())
+        return value;
+    switch (q->fieldKind(index)) {
+    case FieldKind::Integer:
+        value.kind = CellValue::Integer;
+        value.integer = field.asInteger();
+        break;
+    case FieldKind::Float:
+        // The stored value: a display format such as "0.00" stays out of the file.
+        value.kind = CellValue::Number;
+        value.number = field.asFloat();
+        break;
+    case FieldKind::Text:
+        value.kind = CellValue::Text;
+        break;
+    }
+    return value;
+}
+
 void TGridExporter::PutDataRow(const TColumnList &columns)
 {
     TCellParams &params = *m_cellParams;

@@ -84,6 +84,20 @@ protected:
     int exportedField(int columnIndex) const;
     // The exported column whose data cell is being written.
     int currentColumn() const { return m_cellColumn; }
+
+    // What the data cell of a column holds for the current record, for a format that
+    // stores numbers as values: nothing (no field, or a null value), a whole number,
+    // a floating-point number, or the display text of the cell parameters.
+    struct CellValue
+    {
+        enum Kind { Blank, Integer, Number, Text };
+        Kind kind = Blank;
+        qint64 integer = 0;
+        double number = 0;
+    };
+    CellValue dataCellValue(TGridColumn *column) const;
+    // True when an exported column is bound to a field whose values are numbers.
+    bool storesNumber(int columnIndex) const;
     // The accumulated footer total of an exported column (fixed point).
     qint64 footerValue(int columnIndex, int footerRow) const;
     // Writes all bytes or throws FileError("Stream write error"). Bytes are gathered

@@ -63,7 +63,8 @@ qsizetype cp936Prefix(const QByteArray &bytes, qsizetype limit)
 FileError tooManyRows()
 {
     return FileError(QStringLiteral("Too many rows for a spreadsheet file: a sheet holds at "
-                                    "most %1 rows, titles and footers included.")
+                                    "most %1 rows, titles and footers included. An .xlsx workbook "
+                                    "holds more.")
                          .arg(TXlsGridExporter::MaxRow + 1));
 }
 
@@ -84,9 +85,7 @@ void TXlsGridExporter::CheckCapacity(bool exportAll) const
 bool TXlsGridExporter::WritesValueOf(int columnIndex) const
 {
     // Numbers are stored as values; only text cells write their display text.
-    const int field = exportedField(columnIndex);
-    const Query *q = grid() ? grid()->dataSet() : nullptr;
-    return field >= 0 && q && q->fieldKind(field) != FieldKind::Text;
+    return storesNumber(columnIndex);
 }
 
 void TXlsGridExporter::WriteGridToStream(QIODevice *stream, bool exportAll)
@@ -191,28 +190,18 @@ void TXlsGridExporter::PutTitleRow(const TColumnList &columns)
 
 void TXlsGridExporter::PutDataCell(TGridColumn *column, const TCellParams &params)
 {
-    // The walk found each column's field once; a cell handed over from elsewhere
-    // looks its own up.
-    const int index = currentColumn() >= 0 ? exportedField(currentColumn()) : column->fieldIndex();
-    Query *q = grid()->dataSet();
-    if (index < 0 || !q) {
+    const CellValue value = dataCellValue(column);
+    switch (value.kind) {
+    case CellValue::Blank:
         writeBlank();
-        return;
-    }
-    const Field field = q->field(index);
-    if (field.isNull()) {
-        writeBlank();
-        return;
-    }
-    switch (q->fieldKind(index)) {
-    case FieldKind::Integer:
-        writeInteger(field.asInteger());
         break;
-    case FieldKind::Float:
-        // The stored value: a display format such as "0.00" stays out of the file.
-        writeNumber(field.asFloat());
+    case CellValue::Integer:
+        writeInteger(value.integer);
         break;
-    case FieldKind::Text:
+    case CellValue::Number:
+        writeNumber(value.number);
+        break;
+    case CellValue::Text:
         writeLabel(params.text);
         break;
     }

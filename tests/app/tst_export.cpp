@@ -20,6 +20,8 @@ private slots:
     void commonStart_data();
     void commonStart();
     void writesTheFile();
+    void fileTypeChoosesFormat_data();
+    void fileTypeChoosesFormat();
     void unwritableFileIsReported();
     void tooLongNameIsReported();
 };
@@ -66,6 +68,8 @@ void tst_Export::proposedName()
     QCOMPARE(r.fileName, name);
     QCOMPARE(r.defaultSuffix, QStringLiteral("xls"));
     QCOMPARE(r.filter, QStringLiteral("xls (*.xls)"));
+    QCOMPARE(r.moreFilters, QStringList { QStringLiteral("Excel 工作簿 (*.xlsx)") });
+    QVERIFY(r.chosenFilter);
     QVERIFY(r.confirmOverwrite);
     // Cancelled: nothing is written.
     QCOMPARE(QDir(db.dir()).entryList({ "*.xls" }), QStringList());
@@ -153,6 +157,57 @@ void tst_Export::writesTheFile()
     QVERIFY(!bytes.contains(QByteArray("Z-1")));
     QCOMPARE(w.qOrder->recNo(), 1);
     QVERIFY(!w.qOrder->controlsDisabled());
+}
+
+// The typed suffix decides the format; a name without one follows the file type left
+// chosen in the dialog (which gives a typed ".xls" the ".xlsx" suffix when that type is
+// chosen, so the two disagree only when the user retyped the suffix afterwards).
+void tst_Export::fileTypeChoosesFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow(".xls") << "订单.xls" << 0 << false;
+    QTest::newRow(".xlsx typed") << "订单.xlsx" << 0 << true;
+    QTest::newRow(".XLSX typed") << "订单.XLSX" << 0 << true;
+    QTest::newRow("no suffix, xls type") << "订单" << 0 << false;
+    QTest::newRow("no suffix, xlsx type") << "订单" << 1 << true;
+    QTest::newRow("xlsx type, both suffixes") << "订单.xls.xlsx" << 1 << true;
+    QTest::newRow(".xls retyped, xlsx type") << "订单.xls" << 1 << false;
+}
+
+void tst_Export::fileTypeChoosesFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(bool, workbook);
+    TestDatabase db;
+    db.fillSample();
+    db.addOrder(0, "1-1", 2, 960);
+    db.addOrder(0, "2-1", 1, 12.5);
+    db.addCustomer("某公司", "北京路1号", "123");
+    MainFixture f(db);
+    f.start();
+    QTemporaryDir out;
+    const QString path = out.filePath(name);
+    f.dialogs.saveAnswer = path;
+    f.dialogs.saveFilterAnswer = type;
+    f.main->GlgBtn4->click();
+
+    QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (workbook) {
+        // A zip container holding the workbook's sheet.
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("xl/worksheets/sheet1.xml"));
+    } else {
+        QVERIFY(bytes.startsWith(Bof));
+        QVERIFY(bytes.endsWith(Eof));
+    }
+    // Only the file itself is left in the folder.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
 }
 
 void tst_Export::unwritableFileIsReported()

@@ -468,6 +468,14 @@ void TestXlsExport::rowLimit()
     exporter.setGrid(&s.grid);
     QVERIFY_THROWS_EXCEPTION(FileError, exporter.WriteGridToStream(&buffer, true));
     QVERIFY(buffer.data().isEmpty());
+    // The refusal names the way out.
+    QString message;
+    try {
+        exporter.WriteGridToStream(&buffer, true);
+    } catch (const FileError &e) {
+        message = e.text();
+    }
+    QVERIFY2(message.endsWith("An .xlsx workbook holds more."), qPrintable(message));
 }
 
 namespace {

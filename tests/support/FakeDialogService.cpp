@@ -10,6 +10,8 @@ int FakeDialogService::messageBox(
 QString FakeDialogService::getSaveFileName(QWidget *, const SaveRequest &request)
 {
     saveRequests.append(request);
+    if (request.chosenFilter && !saveAnswer.isEmpty())
+        *request.chosenFilter = saveFilterAnswer;
     return saveAnswer;
 }
 

@@ -33,6 +33,7 @@ public:
     QList<int> answers; // answers to the next message boxes; IdOk when empty
     QList<SaveRequest> saveRequests; // every save dialog shown
     QString saveAnswer; // path the save dialog returns ("" = cancelled)
+    int saveFilterAnswer = 0; // file type left chosen in it (see SaveRequest::chosenFilter)
     // Runs in place of a modal dialog: it may fill the dialog and press its buttons.
     // Its return value is the dialog's result. Without one, the dialog is cancelled.
     std::function<int(QDialog *)> onModal;
