@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils file lintian appstream clang-format
   xvfb xdotool openbox x11-apps x11-utils imagemagick
   poppler-utils cups printer-driver-cups-pdf
+  libzip-dev python3-openpyxl libreoffice-calc-nogui
 )
 
 missing=()
