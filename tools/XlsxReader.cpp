@@ -55,7 +55,8 @@ protected:
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(max));
         if (n < 0) {
             m_problem = QStringLiteral("%1 cannot be unpacked: %2")
-                            .arg(m_name, QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))));
+                            .arg(m_name,
+                                QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))));
             return -1;
         }
         m_read += n;
@@ -83,13 +84,13 @@ QString resolvePart(const QString &from, const QString &target)
 {
     QStringList parts;
     if (!target.startsWith(u'/'))
-        parts = from.section(u'/', 0, -2, QString::SectionSkipEmpty).split(u'/', Qt::SkipEmptyParts);
+        parts
+            = from.section(u'/', 0, -2, QString::SectionSkipEmpty).split(u'/', Qt::SkipEmptyParts);
     for (const QString &p : target.split(u'/', Qt::SkipEmptyParts)) {
         if (p == QLatin1String("..")) {
             if (!parts.isEmpty())
                 parts.removeLast();
-        }
-        else if (p != QLatin1String("."))
+        } else if (p != QLatin1String("."))
             parts << p;
     }
     return parts.join(u'/');
@@ -133,9 +134,9 @@ DateKind dateKindOf(int id, const QString &code)
         } else if (ch == u'[') {
             const qsizetype end = first.indexOf(u']', i + 1);
             const QString inside = first.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            if (!inside.isEmpty()
-                && std::all_of(inside.begin(), inside.end(),
-                    [](QChar c) { return c == u'h' || c == u'm' || c == u's'; }))
+            if (!inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [](QChar c) {
+                    return c == u'h' || c == u'm' || c == u's';
+                }))
                 letters += u'h';
             i = end < 0 ? first.size() : end;
         } else {
@@ -144,9 +145,12 @@ DateKind dateKindOf(int id, const QString &code)
     }
     letters.remove(QStringLiteral("am/pm")).remove(QStringLiteral("a/p"));
     const bool time = letters.contains(u'h') || letters.contains(u's');
-    const bool date = letters.contains(u'y') || letters.contains(u'd')
-        || (letters.contains(u'm') && !time);
-    return date && time ? DateKind::DateTime : date ? DateKind::Date : time ? DateKind::Time : DateKind::None;
+    const bool date
+        = letters.contains(u'y') || letters.contains(u'd') || (letters.contains(u'm') && !time);
+    return date && time ? DateKind::DateTime
+        : date          ? DateKind::Date
+        : time          ? DateKind::Time
+                        : DateKind::None;
 }
 
 // A day number as text, the way a catalogue keeps dates: 2024-03-15, 08:30,
@@ -166,7 +170,8 @@ QString dateText(double serial, DateKind kind, bool date1904)
     QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 61 ? 31 : 30);
     const QDate d = base.addDays(days);
     const QTime t = QTime(0, 0).addSecs(int(seconds));
-    const QString time = t.toString(t.second() ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+    const QString time
+        = t.toString(t.second() ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
     switch (kind) {
     case DateKind::Date:
         return d.toString(Qt::ISODate);
@@ -206,8 +211,9 @@ public:
         m_zip = zip_open(file.toLocal8Bit().constData(), ZIP_RDONLY, &error);
         if (!m_zip)
             throw ToolError(QStringLiteral("%1: not an .xlsx workbook (%2)")
-                                .arg(file, error == ZIP_ER_NOZIP ? QStringLiteral("not a zip archive")
-                                                                 : zipErrorText(error)));
+                                .arg(file,
+                                    error == ZIP_ER_NOZIP ? QStringLiteral("not a zip archive")
+                                                          : zipErrorText(error)));
     }
     ~Private()
     {
@@ -239,8 +245,8 @@ public:
 
     // Fails with what went wrong in a part: the unpacking first, since a part cut
     // short also reads as bad XML.
-    [[noreturn]] void partFailed(const QString &name, const QXmlStreamReader &xml,
-        const ZipEntryDevice &device) const
+    [[noreturn]] void partFailed(
+        const QString &name, const QXmlStreamReader &xml, const ZipEntryDevice &device) const
     {
         if (!device.problem().isEmpty())
             throw ToolError(QStringLiteral("%1: %2").arg(m_file, device.problem()));
@@ -251,13 +257,13 @@ public:
     }
 
     // Calls each(xml) at every start element of a whole part.
-    template<typename Each>
-    void readPart(const QString &name, bool required, Each each)
+    template <typename Each> void readPart(const QString &name, bool required, Each each)
     {
         auto device = entry(name, XlsxReader::partLimit);
         if (!device) {
             if (required)
-                throw ToolError(QStringLiteral("%1: not an .xlsx workbook (it has no %2)").arg(m_file, name));
+                throw ToolError(
+                    QStringLiteral("%1: not an .xlsx workbook (it has no %2)").arg(m_file, name));
             return;
         }
         QXmlStreamReader xml(device.get());
@@ -384,7 +390,8 @@ public:
                     a.value(QLatin1String("formatCode")).toString());
             } else if (xml.name() == QLatin1String("cellXfs")) {
                 inCellXfs = true;
-            } else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs")) {
+            } else if (xml.name() == QLatin1String("cellStyleXfs")
+                || xml.name() == QLatin1String("dxfs")) {
                 inCellXfs = false;
             } else if (xml.name() == QLatin1String("xf") && inCellXfs) {
                 formats << a.value(QLatin1String("numFmtId")).toInt();
@@ -405,10 +412,11 @@ public:
             const auto r = xml.attributes().value(QLatin1String("r"));
             row.number = r.isEmpty() ? m_lastRow + 1 : r.toInt();
             if (row.number <= m_lastRow)
-                throw ToolError(QStringLiteral("%1: the sheet's rows are out of order (row %2 after row %3)")
-                                    .arg(m_file)
-                                    .arg(row.number)
-                                    .arg(m_lastRow));
+                throw ToolError(
+                    QStringLiteral("%1: the sheet's rows are out of order (row %2 after row %3)")
+                        .arg(m_file)
+                        .arg(row.number)
+                        .arg(m_lastRow));
             m_lastRow = row.number;
             row.cells.clear();
             readCells(xml, row);
@@ -510,8 +518,9 @@ public:
             if (!when.isValid())
                 throw bad(QStringLiteral("'%1' is no date").arg(value));
             cell.kind = Cell::Kind::Date;
-            cell.text = when.time() == QTime(0, 0) ? when.date().toString(Qt::ISODate)
-                                                   : when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            cell.text = when.time() == QTime(0, 0)
+                ? when.date().toString(Qt::ISODate)
+                : when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         } else {
             bool ok = false;
             cell.number = value.trimmed().toDouble(&ok);

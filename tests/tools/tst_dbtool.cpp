@@ -692,6 +692,15 @@ private slots:
         auto peakOfImport = [&](const QString &xlsx) -> qint64 {
             const QString db = newDatabase();
             QProcess p;
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizer keeps freed blocks aside, up to a quarter of a gigabyte, and
+            // a longer run frees more: without that the peak shows what the tool holds.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("quarantine_size_mb=0"));
+            p.setProcessEnvironment(env);
+#endif
             p.start(python(),
                 { QStringLiteral("-c"),
                     QStringLiteral("import resource, subprocess, sys\n"
