@@ -76,6 +76,28 @@ int badArguments(const QString &message)
     return fail(message + QStringLiteral(" (see tessival-db --help)"), 2);
 }
 
+// Imports a CSV file, or an .xlsx workbook, told by its name or its content. An empty
+// encoding is the default one, and the only one a workbook takes.
+int importFile(const QString &path, const QString &table, const QString &file,
+    const QString &encoding, DbTool::ImportMode mode)
+{
+    int blank = 0;
+    const bool xlsx = DbTool::isXlsxFile(file);
+    if (xlsx && !encoding.isEmpty())
+        return badArguments(QStringLiteral("an .xlsx file takes no --encoding"));
+    const int n = xlsx ? DbTool::importXlsxFile(path, table, file, mode, &blank)
+                       : DbTool::importCsvFile(path, table, file,
+                           encoding.isEmpty() ? QStringLiteral("UTF-8") : encoding, mode, &blank);
+    const QString skipped = blank > 0
+        ? QStringLiteral(", %1 blank %2 skipped")
+              .arg(blank)
+              .arg(xlsx ? QStringLiteral("rows") : QStringLiteral("lines"))
+        : QString();
+    std::fprintf(stderr, "tessival-db: %d rows imported%s%s\n", n, skipped.toUtf8().constData(),
+        mode == DbTool::ImportMode::Replace ? " (the table's earlier rows replaced)" : "");
+    return 0;
+}
+
 int run(const QStringList &args)
 {
     QCommandLineParser parser;
@@ -172,25 +194,10 @@ int run(const QStringList &args)
         DbTool::generate(pos[1], n, parser.value(table));
         return 0;
     }
-    if (command == QStringLiteral("import")) {
-        int blank = 0;
-        const auto mode
-            = parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append;
-        const bool xlsx = DbTool::isXlsxFile(pos[3]);
-        if (xlsx && parser.isSet(encoding))
-            return badArguments(QStringLiteral("an .xlsx file takes no --encoding"));
-        const int n = xlsx
-            ? DbTool::importXlsxFile(pos[1], pos[2], pos[3], mode, &blank)
-            : DbTool::importCsvFile(pos[1], pos[2], pos[3], parser.value(encoding), mode, &blank);
-        const QString skipped = blank > 0
-            ? QStringLiteral(", %1 blank %2 skipped")
-                  .arg(blank)
-                  .arg(xlsx ? QStringLiteral("rows") : QStringLiteral("lines"))
-            : QString();
-        std::fprintf(stderr, "tessival-db: %d rows imported%s%s\n", n, skipped.toUtf8().constData(),
-            parser.isSet(replace) ? " (the table's earlier rows replaced)" : "");
-        return 0;
-    }
+    if (command == QStringLiteral("import"))
+        return importFile(pos[1], pos[2], pos[3],
+            parser.isSet(encoding) ? parser.value(encoding) : QString(),
+            parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append);
     const QByteArray csv = DbTool::exportCsv(pos[1], pos[2]);
     std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : fail(QStringLiteral("cannot write to standard output"));
