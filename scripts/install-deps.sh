@@ -12,7 +12,7 @@ packages=(
   desktop-file-utils file lintian appstream clang-format
   xvfb xdotool openbox x11-apps x11-utils imagemagick
   poppler-utils cups printer-driver-cups-pdf
-  libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui locales
+  libxlsxwriter-dev libzip-dev python3-openpyxl libreoffice-calc-nogui locales
 )
 # The .xlsx export is read back by LibreOffice under these locales.
 locales=(en_US zh_CN)

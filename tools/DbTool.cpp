@@ -8,6 +8,7 @@
 #include "data/Tables.h"
 #include "product/Product.h"
 #include "tools/CatalogueGenerator.h"
+#include "tools/XlsxReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -230,6 +231,152 @@ void fillCatalogue(const QString &path, const int (&counts)[Product::PageCount],
         c->execute(index.statement);
     tx.commit();
 }
+
+// Puts checked rows into one table: the header's field names first, then the rows,
+// each a value per field, in one transaction that a refused row takes back whole.
+// Both the CSV and the spreadsheet reader feed it. `unit` names a row's place in the
+// messages: a line of a CSV text, a row of a sheet.
+class RowImporter
+{
+public:
+    RowImporter(const QString &tableName, const QString &unit)
+        : m_table(tableOrThrow(tableName))
+        , m_columns(Schema::columns(m_table))
+        , m_unit(unit)
+    {
+    }
+
+    // The next field of the header; its name is matched in any letter case.
+    void addField(int line, const QString &rawName)
+    {
+        const QString name = rawName.trimmed();
+        int found = -1;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                found = c;
+        if (found < 0)
+            throw ToolError(QStringLiteral("%1 %2: '%3' is not a field of %4")
+                                .arg(m_unit)
+                                .arg(line)
+                                .arg(name, m_table));
+        if (m_columnOf.contains(found))
+            throw ToolError(
+                QStringLiteral("%1 %2: field '%3' named twice").arg(m_unit).arg(line).arg(name));
+        m_columnOf << found;
+        m_fields << m_columns[found].name;
+        m_values << QString();
+        m_quoted << false;
+    }
+    qsizetype fieldCount() const { return m_fields.size(); }
+    const Schema::Column &column(qsizetype field) const { return m_columns[m_columnOf[field]]; }
+
+    // Takes the file and starts the transaction; Replace deletes the table's rows in it.
+    void begin(const QString &path, ImportMode mode)
+    {
+        m_lock = lockForWriting(path);
+        m_connection = open(path);
+        m_transaction = std::make_unique<Transaction>(*m_connection);
+        if (mode == ImportMode::Replace)
+            m_connection->execute(QStringLiteral("delete from ") + quotedName(m_table));
+        m_statement = std::make_unique<Statement>(
+            m_connection->handle(), insertStatement(m_table, m_fields));
+    }
+
+    // A field's value in the next row. An empty value that was not quoted is null; a
+    // quoted empty value is an empty text in a text field.
+    void setValue(qsizetype field, const QString &text, bool quoted)
+    {
+        m_values[field] = text;
+        m_quoted[field] = quoted;
+    }
+    void setNull(qsizetype field) { setValue(field, QString(), false); }
+
+    // Checks the values set and writes them as one row; every field is null again after.
+    void insert(int line)
+    {
+        for (qsizetype f = 0; f < m_fields.size(); ++f)
+            bind(line, f);
+        try {
+            m_statement->run();
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(QStringLiteral("%1 %2: %3").arg(m_unit).arg(line).arg(e.text()));
+        }
+        for (qsizetype f = 0; f < m_fields.size(); ++f)
+            setNull(f);
+        ++m_imported;
+    }
+
+    // A row refused for what its reader found in it.
+    ToolError refusal(int line, qsizetype field, const QString &why) const
+    {
+        return ToolError(QStringLiteral("%1 %2, field %3: %4")
+                             .arg(m_unit)
+                             .arg(line)
+                             .arg(column(field).name, why));
+    }
+
+    int commit()
+    {
+        m_transaction->commit();
+        return m_imported;
+    }
+
+private:
+    void bind(int line, qsizetype f)
+    {
+        const Schema::Column &col = column(f);
+        // Blanks around a text are no part of it: an exact search would miss it.
+        const QString text = col.kind == FieldKind::Text ? m_values[f].trimmed() : m_values[f];
+        const int i = int(f) + 1;
+        auto refuse = [&](const QString &why) { return refusal(line, f, why); };
+        if (text.contains(QChar(u'\0')))
+            throw refuse(QStringLiteral("a NUL character in the text"));
+        if (text.isEmpty() && (!m_quoted[f] || col.kind != FieldKind::Text)) {
+            m_statement->bindNull(i);
+            return;
+        }
+        bool ok = true;
+        switch (col.kind) {
+        case FieldKind::Integer:
+            m_statement->bindInteger(i, text.trimmed().toLongLong(&ok));
+            break;
+        case FieldKind::Float: {
+            // "inf" and "nan" read as numbers, but no price or amount can be one.
+            double v = text.trimmed().toDouble(&ok);
+            if (ok && !std::isfinite(v))
+                throw refuse(QStringLiteral("'%1' is not a finite number").arg(text));
+            // Every number column holds a price or an amount.
+            if (ok && v < 0)
+                throw refuse(QStringLiteral("'%1' is negative; a price cannot be").arg(text));
+            if (v == 0)
+                v = 0; // no negative zero
+            m_statement->bindDouble(i, v);
+            break;
+        }
+        case FieldKind::Text:
+            m_statement->bindText(i, text);
+            break;
+        }
+        if (!ok)
+            throw refuse(QStringLiteral("'%1' is not a %2")
+                             .arg(text,
+                                 col.kind == FieldKind::Integer ? QStringLiteral("whole number")
+                                                                : QStringLiteral("number")));
+    }
+
+    QString m_table;
+    QList<Schema::Column> m_columns;
+    QString m_unit;
+    QList<int> m_columnOf; // per field, its column of the table
+    QStringList m_fields;
+    QStringList m_values;
+    QList<bool> m_quoted;
+    std::unique_ptr<DatabaseLock> m_lock;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Transaction> m_transaction;
+    std::unique_ptr<Statement> m_statement;
+    int m_imported = 0;
+};
 
 // ---- CSV
 
@@ -536,8 +683,7 @@ void generate(const QString &path, int rowsPerTable, const QString &tableName)
 int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
     const QString &encoding, ImportMode mode, int *blankLines)
 {
-    const QString table = tableOrThrow(tableName);
-    const QList<Schema::Column> columns = Schema::columns(table);
+    RowImporter importer(tableName, QStringLiteral("line"));
     const QString encodingName = encodingOrThrow(encoding);
     // A byte-order mark says what the text is, whatever the option says.
     const QByteArray fromUtf16 = utf16AsUtf8(csv);
@@ -547,36 +693,10 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
     CsvRecord header;
     if (!reader.next(header))
         throw ToolError(QStringLiteral("the CSV text has no header row"));
+    for (const QString &name : std::as_const(header.fields))
+        importer.addField(header.line, name);
 
-    // The header names the columns the rows fill; the others stay null.
-    QList<int> columnOf;
-    QStringList fields;
-    for (const QString &rawName : header.fields) {
-        const QString name = rawName.trimmed();
-        int found = -1;
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
-                found = c;
-        if (found < 0)
-            throw ToolError(QStringLiteral("line %1: '%2' is not a field of %3")
-                                .arg(header.line)
-                                .arg(name, table));
-        if (columnOf.contains(found))
-            throw ToolError(
-                QStringLiteral("line %1: field '%2' named twice").arg(header.line).arg(name));
-        columnOf << found;
-        fields << columns[found].name;
-    }
-
-    // Rows go in one at a time as they are read; the transaction takes back every
-    // row written when a later one fails, so a bad file leaves the table as it was.
-    const auto lock = lockForWriting(path);
-    auto c = open(path);
-    Transaction tx(*c);
-    if (mode == ImportMode::Replace)
-        c->execute(QStringLiteral("delete from ") + quotedName(table));
-    Statement st(c->handle(), insertStatement(table, fields));
-    int imported = 0;
+    importer.begin(path, mode);
     CsvRecord rec;
     while (reader.next(rec)) {
         if (rec.fields.size() != header.fields.size())
@@ -584,61 +704,13 @@ int importCsv(const QString &path, const QString &tableName, QIODevice &csv,
                                 .arg(rec.line)
                                 .arg(rec.fields.size())
                                 .arg(header.fields.size()));
-        for (qsizetype f = 0; f < rec.fields.size(); ++f) {
-            const Schema::Column &col = columns[columnOf[f]];
-            // Blanks around a text are no part of it: an exact search would miss it.
-            const QString text
-                = col.kind == FieldKind::Text ? rec.fields[f].trimmed() : rec.fields[f];
-            const int i = int(f) + 1;
-            auto refuse = [&](const QString &why) {
-                return ToolError(
-                    QStringLiteral("line %1, field %2: %3").arg(rec.line).arg(col.name, why));
-            };
-            if (text.contains(QChar(u'\0')))
-                throw refuse(QStringLiteral("a NUL character in the text"));
-            if (text.isEmpty() && (!rec.quoted[f] || col.kind != FieldKind::Text)) {
-                st.bindNull(i);
-                continue;
-            }
-            bool ok = true;
-            switch (col.kind) {
-            case FieldKind::Integer:
-                st.bindInteger(i, text.trimmed().toLongLong(&ok));
-                break;
-            case FieldKind::Float: {
-                // "inf" and "nan" read as numbers, but no price or amount can be one.
-                double v = text.trimmed().toDouble(&ok);
-                if (ok && !std::isfinite(v))
-                    throw refuse(QStringLiteral("'%1' is not a finite number").arg(text));
-                // Every number column holds a price or an amount.
-                if (ok && v < 0)
-                    throw refuse(QStringLiteral("'%1' is negative; a price cannot be").arg(text));
-                if (v == 0)
-                    v = 0; // no negative zero
-                st.bindDouble(i, v);
-                break;
-            }
-            case FieldKind::Text:
-                st.bindText(i, text);
-                break;
-            }
-            if (!ok)
-                throw refuse(QStringLiteral("'%1' is not a %2")
-                                 .arg(text,
-                                     col.kind == FieldKind::Integer ? QStringLiteral("whole number")
-                                                                    : QStringLiteral("number")));
-        }
-        try {
-            st.run();
-        } catch (const DatabaseError &e) {
-            throw DatabaseError(QStringLiteral("line %1: %2").arg(rec.line).arg(e.text()));
-        }
-        ++imported;
+        for (qsizetype f = 0; f < rec.fields.size(); ++f)
+            importer.setValue(f, rec.fields[f], rec.quoted[f]);
+        importer.insert(rec.line);
     }
-    tx.commit();
     if (blankLines)
         *blankLines = reader.blankLines();
-    return imported;
+    return importer.commit();
 }
 
 int importCsv(const QString &path, const QString &table, const QByteArray &csv,
@@ -657,6 +729,130 @@ int importCsvFile(const QString &path, const QString &table, const QString &csvF
     if (!file.open(QIODevice::ReadOnly))
         throw ToolError(QStringLiteral("%1: %2").arg(csvFile, file.errorString()));
     return importCsv(path, table, file, encoding, mode, blankLines);
+}
+
+bool isXlsxFile(const QString &file)
+{
+    if (file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return true;
+    // A workbook saved under another name is still a zip archive: its local header
+    // comes first.
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayView("PK\x03\x04", 4);
+}
+
+namespace {
+
+// A cell as the text its field reads, as the CSV reader hands it over; quoted is
+// false for a value that is no text in the sheet.
+struct CellValue
+{
+    QString text;
+    bool quoted = false;
+};
+
+CellValue cellValue(const XlsxReader::Cell &cell, FieldKind kind)
+{
+    using Kind = XlsxReader::Cell::Kind;
+    switch (cell.kind) {
+    case Kind::Text:
+        return { cell.text, true };
+    case Kind::Date:
+        // A date is text to the catalogue; a number field takes the day number.
+        if (kind == FieldKind::Text)
+            return { cell.text, true };
+        break;
+    case Kind::Boolean:
+        if (kind == FieldKind::Text)
+            return { cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), true };
+        return { QString::number(int(cell.number)), false };
+    case Kind::Number:
+        break;
+    case Kind::Error:
+    case Kind::NoValue:
+        return {};
+    }
+    // A text field takes the number as the sheet shows it in its general format, a
+    // whole number without a point and at most 15 digits; a number field takes the
+    // value exactly.
+    const double v = cell.number;
+    if (std::abs(v) < 1e15 && v == std::trunc(v))
+        return { QString::number(qint64(v)), false };
+    if (kind == FieldKind::Text)
+        return { QString::number(v, 'g', 15), false };
+    return { QString::number(v, 'g', QLocale::FloatingPointShortest), false };
+}
+
+bool isBlankCell(const XlsxReader::Cell &cell)
+{
+    return cell.kind == XlsxReader::Cell::Kind::Text && cell.text.trimmed().isEmpty();
+}
+
+} // namespace
+
+int importXlsxFile(const QString &path, const QString &tableName, const QString &xlsxFile,
+    ImportMode mode, int *blankRows)
+{
+    RowImporter importer(tableName, QStringLiteral("row"));
+    XlsxReader reader(xlsxFile);
+    XlsxReader::Row row;
+    auto blank = [&row] { return std::all_of(row.cells.cbegin(), row.cells.cend(), isBlankCell); };
+    int skipped = 0;
+    // The first row with anything in it names the fields; columns without a name are
+    // left out, as long as the rows have nothing in them either.
+    do {
+        if (!reader.next(row))
+            throw ToolError(
+                QStringLiteral("%1: the sheet '%2' is empty").arg(xlsxFile, reader.sheetName()));
+    } while (blank());
+    QList<int> fieldOf; // per column of the sheet, its field, or -1
+    for (const XlsxReader::Cell &cell : std::as_const(row.cells)) {
+        const QString name = cellValue(cell, FieldKind::Text).text;
+        if (name.trimmed().isEmpty())
+            continue;
+        if (cell.kind == XlsxReader::Cell::Kind::Error
+            || cell.kind == XlsxReader::Cell::Kind::NoValue)
+            throw ToolError(
+                QStringLiteral("row %1: cell %2 names no field")
+                    .arg(row.number)
+                    .arg(XlsxReader::columnName(cell.column) + QString::number(row.number)));
+        fieldOf.resize(cell.column + 1, -1);
+        fieldOf[cell.column] = int(importer.fieldCount());
+        importer.addField(row.number, name);
+    }
+
+    importer.begin(path, mode);
+    while (reader.next(row)) {
+        if (blank()) {
+            ++skipped;
+            continue;
+        }
+        for (const XlsxReader::Cell &cell : std::as_const(row.cells)) {
+            const int field = fieldOf.value(cell.column, -1);
+            if (field < 0) {
+                if (isBlankCell(cell))
+                    continue;
+                const QString column = XlsxReader::columnName(cell.column);
+                throw ToolError(QStringLiteral("row %1: cell %2 holds a value, but the header "
+                                               "names no field for column %3")
+                                    .arg(row.number)
+                                    .arg(column + QString::number(row.number), column));
+            }
+            if (cell.kind == XlsxReader::Cell::Kind::Error)
+                throw importer.refusal(row.number, field,
+                    QStringLiteral("the cell holds the error %1").arg(cell.text));
+            if (cell.kind == XlsxReader::Cell::Kind::NoValue)
+                throw importer.refusal(row.number, field,
+                    QStringLiteral("a formula whose result the file does not hold; open the file "
+                                   "in a spreadsheet program and save it again"));
+            const CellValue value = cellValue(cell, importer.column(field).kind);
+            importer.setValue(field, value.text, value.quoted);
+        }
+        importer.insert(row.number);
+    }
+    if (blankRows)
+        *blankRows = skipped;
+    return importer.commit();
 }
 
 QByteArray exportCsv(const QString &path, const QString &tableName)

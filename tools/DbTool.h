@@ -64,6 +64,21 @@ int importCsvFile(const QString &path, const QString &table, const QString &csvF
     const QString &encoding = QStringLiteral("UTF-8"), ImportMode mode = ImportMode::Append,
     int *blankLines = nullptr);
 
+// True for a file to import as an .xlsx workbook: its name ends in .xlsx, in any
+// letter case, or it is a zip archive.
+bool isXlsxFile(const QString &file);
+
+// Adds the rows of the first sheet of an .xlsx workbook to a table, as importCsv does
+// those of a CSV text: the first row that holds anything names the fields, every later
+// row that holds anything is a row of the table (rows of nothing but blanks are
+// skipped and counted in *blankRows), a missing cell is null. Numbers go to number
+// fields as they are and to text fields as the sheet shows them; a cell shown as a
+// date goes to a text field as 2024-03-15 (a time as 08:30, both as
+// 2024-03-15 08:30); a formula gives its saved result. Refuses error cells and
+// formulas without a saved result. The sheet is read as it is unpacked.
+int importXlsxFile(const QString &path, const QString &table, const QString &xlsxFile,
+    ImportMode mode = ImportMode::Append, int *blankRows = nullptr);
+
 // The whole table as UTF-8 CSV, in the form importCsv reads.
 QByteArray exportCsv(const QString &path, const QString &table);
 

@@ -4,11 +4,14 @@
 #include "data/Query.h"
 #include "support/TestDatabase.h"
 #include "tools/DbTool.h"
+#include "tools/XlsxReader.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +76,32 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     return path;
+}
+
+// The Python that has openpyxl: Debian's, whatever else is first on the path.
+QString python()
+{
+    const QString debian
+        = QStandardPaths::findExecutable(QStringLiteral("python3"), { QStringLiteral("/usr/bin") });
+    return debian.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : debian;
+}
+
+// Runs the fixture script; false when it cannot (no Python, no openpyxl).
+bool makeXlsx(const QStringList &args)
+{
+    QProcess p;
+    p.start(python(), QStringList { QFINDTESTDATA("fixtures/make_xlsx.py") } + args);
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        qWarning("make_xlsx.py %s: %s", qPrintable(args.join(u' ')),
+            p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+QString toolPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tessival-db");
 }
 
 } // namespace
@@ -497,6 +526,204 @@ private slots:
         } catch (const DbTool::ToolError &) {
         }
         QCOMPARE(DbTool::exportCsv(path, QStringLiteral("KH")), expected);
+    }
+
+    // Workbooks written by LibreOffice and by openpyxl go in as a spreadsheet user
+    // sees them: texts shared, inline or rich, formulas by their saved results, dates
+    // as text, numbers stored as text as numbers, missing cells as null, empty rows
+    // skipped; the first sheet in the workbook's order is read.
+    void importXlsx_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("blankRows");
+        QTest::addColumn<QByteArray>("expected");
+        // LibreOffice leaves an empty row out of the file, openpyxl writes it.
+        QTest::newRow("LibreOffice")
+            << "fixtures/lo-catalogue.xlsx" << 0
+            << QByteArray("1-1,人民日报,北京,,2024-03-15,,15,180,每日出版,,,\r\n"
+                          "0123,中国青年报,,,每周三出版,,12.5,150,周报,,,\r\n"
+                          "3005,新华文摘,北京,,半月刊,,12.34,148.08,两端有空格,,,\r\n");
+        QTest::newRow("openpyxl") << "fixtures/openpyxl-catalogue.xlsx" << 1
+                                  << QByteArray(
+                                         "1-1,人民日报,北京,,2024-03-15,,15,180,每日出版,,,\r\n"
+                                         "0123,光明日报,,,08:30,,12.5,150,,,,\r\n"
+                                         "3005,新华文摘,北京,,半月刊,,12.34,148.08,TRUE,,,\r\n");
+    }
+    void importXlsx()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, blankRows);
+        QFETCH(QByteArray, expected);
+        const QString xlsx = QFINDTESTDATA(file);
+        QVERIFY(!xlsx.isEmpty());
+        const QString path = newDatabase();
+        int blank = -1;
+        QCOMPARE(DbTool::importXlsxFile(
+                     path, QStringLiteral("POST"), xlsx, DbTool::ImportMode::Append, &blank),
+            3);
+        QCOMPARE(blank, blankRows);
+        QCOMPARE(DbTool::exportCsv(path, QStringLiteral("POST")),
+            "报刊代号,报刊名称,出版地,分类,出版日期,单价,月价,全年价,备注,刊期,报刊种类,"
+            "国内统一刊号\r\n"
+                + expected);
+        // A price is a number, a missing cell null, a number stored as text in a text
+        // field keeps its leading zero.
+        auto c = DbTool::open(path);
+        Query q;
+        q.setConnection(c.get());
+        q.setSql({ QStringLiteral("select * from POST where 报刊代号='0123'") });
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("全年价")).value().typeId(), QMetaType::Double);
+        QVERIFY(q.fieldByName(QStringLiteral("出版地")).isNull());
+    }
+
+    // A bad row is named by its row number and field, a bad file by what is wrong with
+    // it; either way the database stays as it was.
+    void importXlsxBadWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative price") << "negative"
+                                        << "row 4, field 全年价: '-5' is negative";
+        QTest::newRow("error cell") << "error"
+                                    << "row 4, field 全年价: the cell holds the error #DIV/0!";
+        QTest::newRow("formula without result") << "formula"
+                                                << "row 4, field 全年价: a formula";
+        QTest::newRow("value beyond the header") << "beyond"
+                                                 << "row 4: cell D4 holds a value";
+        QTest::newRow("no workbook") << "noworkbook"
+                                     << "not an .xlsx workbook (it has no xl/workbook.xml)";
+        QTest::newRow("malformed sheet") << "malformed"
+                                         << "xl/worksheets/sheet1.xml is not well-formed XML";
+        QTest::newRow("huge sheet") << "huge"
+                                    << "xl/worksheets/sheet1.xml unpacks to more than 1 MB";
+        QTest::newRow("not a zip") << "text"
+                                   << "not a zip archive";
+        QTest::newRow("truncated zip") << "truncated"
+                                       << "not an .xlsx workbook";
+        QTest::newRow("empty file") << "empty"
+                                    << "not an .xlsx workbook";
+    }
+    void importXlsxBadWritesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString xlsx = m_dir.filePath(kind + QStringLiteral(".xlsx"));
+        if (kind == QLatin1String("text")) {
+            writeFile(xlsx, "报刊代号,全年价\nA,1\n");
+        } else if (kind == QLatin1String("empty")) {
+            writeFile(xlsx, QByteArray());
+        } else if (kind == QLatin1String("truncated")) {
+            QFile f(QFINDTESTDATA("fixtures/lo-catalogue.xlsx"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            writeFile(xlsx, f.readAll().left(f.size() / 2));
+        } else if (!makeXlsx({ QStringLiteral("bad"), kind, xlsx })) {
+            QSKIP("python3-openpyxl is not installed");
+        }
+        const QString path = newDatabase();
+        DbTool::execute(path, QStringLiteral("insert into POST (报刊代号) values ('kept')"));
+        const QByteArray before = fileHash(path);
+        const qint64 limit = XlsxReader::sheetLimit;
+        XlsxReader::sheetLimit = 1 << 20;
+        const auto restore = qScopeGuard([limit] { XlsxReader::sheetLimit = limit; });
+        try {
+            DbTool::importXlsxFile(path, QStringLiteral("POST"), xlsx, DbTool::ImportMode::Replace);
+            QFAIL("import succeeded");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(rowCount(path, QStringLiteral("POST")), 1);
+    }
+
+    // Through the tool: a workbook is told by its name in any letter case or by its
+    // content, --replace puts its rows in place of the table's, --encoding is refused.
+    void importXlsxCommandLine()
+    {
+        const QString tool = toolPath();
+        if (!QFile::exists(tool))
+            QSKIP("tessival-db is not built beside the tests");
+        const QString db = newDatabase();
+        DbTool::execute(db, QStringLiteral("insert into POST (报刊代号) values ('old')"));
+        auto run = [&](const QStringList &args, QString *err = nullptr) {
+            QProcess p;
+            p.start(tool, args);
+            if (!p.waitForFinished(60000))
+                return -1;
+            if (err)
+                *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        QFile fixture(QFINDTESTDATA("fixtures/lo-catalogue.xlsx"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray bytes = fixture.readAll();
+        const QString upper = writeFile(m_dir.filePath(QStringLiteral("CATALOGUE.XLSX")), bytes);
+        const QString renamed = writeFile(m_dir.filePath(QStringLiteral("catalogue.csv")), bytes);
+        QString err;
+        QCOMPARE(run({ QStringLiteral("import"), db, QStringLiteral("POST"), upper }, &err), 0);
+        QVERIFY2(err.contains(QStringLiteral("3 rows imported\n")), qPrintable(err));
+        QCOMPARE(rowCount(db, QStringLiteral("POST")), 4);
+        QCOMPARE(run({ QStringLiteral("import"), db, QStringLiteral("POST"), renamed,
+                     QStringLiteral("--replace") }),
+            0);
+        QCOMPARE(rowCount(db, QStringLiteral("POST")), 3);
+        QCOMPARE(run({ QStringLiteral("import"), db, QStringLiteral("POST"), upper,
+                         QStringLiteral("--encoding=gbk") },
+                     &err),
+            2);
+        QVERIFY2(err.contains(QStringLiteral("--encoding")), qPrintable(err));
+        QCOMPARE(rowCount(db, QStringLiteral("POST")), 3);
+    }
+
+    // A sheet is read as it is unpacked and its rows go in one by one: ten times the
+    // rows take about the same memory at their peak.
+    void importXlsxMemoryIsFlat()
+    {
+        const QString tool = toolPath();
+        if (!QFile::exists(tool))
+            QSKIP("tessival-db is not built beside the tests");
+        const QString small = m_dir.filePath(QStringLiteral("rows-10000.xlsx"));
+        const QString large = m_dir.filePath(QStringLiteral("rows-100000.xlsx"));
+        if (!makeXlsx({ QStringLiteral("rows"), small, QStringLiteral("10000") })
+            || !makeXlsx({ QStringLiteral("rows"), large, QStringLiteral("100000") }))
+            QSKIP("python3-openpyxl is not installed");
+        // The peak resident size of the tool, in kB, as its parent sees it.
+        auto peakOfImport = [&](const QString &xlsx) -> qint64 {
+            const QString db = newDatabase();
+            QProcess p;
+#if defined(__SANITIZE_ADDRESS__)
+            // The sanitizer keeps freed blocks aside, up to a quarter of a gigabyte, and
+            // a longer run frees more: without that the peak shows what the tool holds.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("quarantine_size_mb=0"));
+            p.setProcessEnvironment(env);
+#endif
+            p.start(python(),
+                { QStringLiteral("-c"),
+                    QStringLiteral("import resource, subprocess, sys\n"
+                                   "r = subprocess.run(sys.argv[1:])\n"
+                                   "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+                                   "sys.exit(r.returncode)"),
+                    tool, QStringLiteral("import"), db, QStringLiteral("POST"), xlsx });
+            if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+                qWarning("%s", p.readAllStandardError().constData());
+                return -1;
+            }
+            if (rowCount(db, QStringLiteral("POST")) != (xlsx == small ? 10000 : 100000))
+                return -1;
+            return p.readAllStandardOutput().trimmed().toLongLong();
+        };
+        const qint64 smallPeak = peakOfImport(small);
+        const qint64 largePeak = peakOfImport(large);
+        QVERIFY(smallPeak > 0);
+        QVERIFY(largePeak > 0);
+        qInfo(
+            "peak resident size: 10,000 rows %lld kB, 100,000 rows %lld kB", smallPeak, largePeak);
+        QVERIFY2(largePeak < smallPeak * 5 / 4,
+            qPrintable(QStringLiteral("%1 kB against %2 kB").arg(largePeak).arg(smallPeak)));
     }
 
     // One table generated alone gets the rows it gets with the others, and the other

@@ -1,5 +1,5 @@
 // tessival-db: creates the program's database file, fills a demonstration or a
-// generated catalogue, and imports and exports tables as CSV.
+// generated catalogue, imports tables from CSV or .xlsx, and exports them as CSV.
 #include "data/DatabaseError.h"
 #include "data/Schema.h"
 #include "tools/DbTool.h"
@@ -24,6 +24,8 @@ const char commands[]
       "  generate FILE --rows N       fill each catalogue table of FILE (or only the one given\n"
       "         [--table TABLE]       with --table) with N generated rows, the same each time\n"
       "  import FILE TABLE CSV        add the rows of a CSV file (header row of field names)\n"
+      "                               or of the first sheet of an .xlsx workbook (first row\n"
+      "                               of field names; told by its name or its content)\n"
       "         [--encoding E]        to TABLE, all or nothing; E is UTF-8 (the default), GBK\n"
       "                               (or CP936) or GB18030; a text with a UTF-16 byte-order\n"
       "                               mark is read as UTF-16; lines of only commas and blanks\n"
@@ -72,6 +74,28 @@ int fail(const QString &message, int code = 1)
 int badArguments(const QString &message)
 {
     return fail(message + QStringLiteral(" (see tessival-db --help)"), 2);
+}
+
+// Imports a CSV file, or an .xlsx workbook, told by its name or its content. An empty
+// encoding is the default one, and the only one a workbook takes.
+int importFile(const QString &path, const QString &table, const QString &file,
+    const QString &encoding, DbTool::ImportMode mode)
+{
+    int blank = 0;
+    const bool xlsx = DbTool::isXlsxFile(file);
+    if (xlsx && !encoding.isEmpty())
+        return badArguments(QStringLiteral("an .xlsx file takes no --encoding"));
+    const int n = xlsx ? DbTool::importXlsxFile(path, table, file, mode, &blank)
+                       : DbTool::importCsvFile(path, table, file,
+                           encoding.isEmpty() ? QStringLiteral("UTF-8") : encoding, mode, &blank);
+    const QString skipped = blank > 0
+        ? QStringLiteral(", %1 blank %2 skipped")
+              .arg(blank)
+              .arg(xlsx ? QStringLiteral("rows") : QStringLiteral("lines"))
+        : QString();
+    std::fprintf(stderr, "tessival-db: %d rows imported%s%s\n", n, skipped.toUtf8().constData(),
+        mode == DbTool::ImportMode::Replace ? " (the table's earlier rows replaced)" : "");
+    return 0;
 }
 
 int run(const QStringList &args)
@@ -170,17 +194,10 @@ int run(const QStringList &args)
         DbTool::generate(pos[1], n, parser.value(table));
         return 0;
     }
-    if (command == QStringLiteral("import")) {
-        int blank = 0;
-        const int n = DbTool::importCsvFile(pos[1], pos[2], pos[3], parser.value(encoding),
-            parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append,
-            &blank);
-        const QString skipped
-            = blank > 0 ? QStringLiteral(", %1 blank lines skipped").arg(blank) : QString();
-        std::fprintf(stderr, "tessival-db: %d rows imported%s%s\n", n, skipped.toUtf8().constData(),
-            parser.isSet(replace) ? " (the table's earlier rows replaced)" : "");
-        return 0;
-    }
+    if (command == QStringLiteral("import"))
+        return importFile(pos[1], pos[2], pos[3],
+            parser.isSet(encoding) ? parser.value(encoding) : QString(),
+            parser.isSet(replace) ? DbTool::ImportMode::Replace : DbTool::ImportMode::Append);
     const QByteArray csv = DbTool::exportCsv(pos[1], pos[2]);
     std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : fail(QStringLiteral("cannot write to standard output"));
