@@ -3,6 +3,7 @@
 // an English and a Chinese locale. Both readers are installed by install-deps.
 
 #include "OrderListGrid.h"
+#include "support/FileSizeLimit.h"
 
 #include "grid/RecordGrid.h"
 #include "grid/export/GridExporter.h"
@@ -98,27 +99,6 @@ void writeXlsx(TRecordGrid &grid, const QString &path)
 {
     ExportGridToFile(exporterClass<TXlsxGridExporter>(), &grid, path, true);
 }
-
-// Holds writes of this process to `bytes` per file until it goes, so that a write
-// past it fails as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old {};
-    bool m_set = false;
-};
 
 } // namespace
 
