@@ -13,6 +13,8 @@ packages=(
   xvfb xdotool openbox x11-apps x11-utils imagemagick
   poppler-utils cups printer-driver-cups-pdf
   libxlsxwriter-dev libzip-dev python3-openpyxl libreoffice-calc-nogui locales
+  # Debian 13's xlsxwriter.pc requires minizip's, which its -dev package does not pull in.
+  libminizip-dev
 )
 # The .xlsx export is read back by LibreOffice under these locales.
 locales=(en_US zh_CN)
