@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -325,20 +326,77 @@ struct Query::Private
         return cellAt(position, column).variant();
     }
 
+    // The display notifications. While the controls are suspended they are kept, so
+    // that resuming hands the display the few rows that changed instead of making it
+    // read everything again; only a reset, or more changes than are worth following
+    // one by one, end in a reset. Moves of the current row are not kept: resuming
+    // announces where it ended up.
+    struct Missed
+    {
+        void (Query::*one)(int) = nullptr;
+        void (Query::*two)(int, int) = nullptr;
+        int first = 0, last = 0;
+    };
+    static constexpr std::size_t MaxMissed = 64;
+    mutable std::vector<Missed> missed;
+    mutable bool missedReset = false;
+    mutable bool missedMove = false;
+
+    void miss(const Missed &m) const
+    {
+        if (missedReset)
+            return;
+        if (missed.size() == MaxMissed) {
+            missedReset = true;
+            missed.clear();
+            return;
+        }
+        missed.push_back(m);
+    }
     void display(void (Query::*signal)()) const
     {
-        if (q->m_disableCount == 0)
+        if (q->m_disableCount == 0) {
             emit(q->*signal)();
+            return;
+        }
+        missedReset = true; // rowsReset: nothing kept before it matters any more
+        missed.clear();
     }
     void display(void (Query::*signal)(int), int position) const
     {
         if (q->m_disableCount == 0)
             emit(q->*signal)(position);
+        else if (signal == &Query::currentChanged)
+            missedMove = true;
+        else
+            miss({ signal, nullptr, position, position });
     }
     void display(void (Query::*signal)(int, int), int first, int last) const
     {
         if (q->m_disableCount == 0)
             emit(q->*signal)(first, last);
+        else
+            miss({ nullptr, signal, first, last });
+    }
+    // Called once the controls are no longer suspended.
+    void replayMissed()
+    {
+        const bool reset = std::exchange(missedReset, false);
+        const bool moved = std::exchange(missedMove, false);
+        const std::vector<Missed> changes = std::exchange(missed, {});
+        if (reset) {
+            emit q->rowsReset();
+        } else {
+            const QScopedValueRollback catchingUp(q->m_catchingUp, true);
+            for (const Missed &m : changes) {
+                if (m.one)
+                    emit(q->*m.one)(m.first);
+                else
+                    emit(q->*m.two)(m.first, m.last);
+            }
+        }
+        if (reset || moved || !changes.empty())
+            emit q->currentChanged(current);
     }
 
     // The contents of one row of an incremental result; null when it is gone.
@@ -1613,8 +1671,10 @@ void Query::enableControls()
 {
     if (m_disableCount == 0)
         return;
-    if (--m_disableCount == 0)
+    if (--m_disableCount == 0) {
+        d->replayMissed();
         emit controlsEnabled();
+    }
 }
 
 Query::Bookmark Query::bookmark() const

@@ -167,6 +167,9 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }
+    // True while enableControls() hands over the row changes the display missed: the
+    // rows and their count are already the final ones.
+    bool catchingUp() const { return m_catchingUp; }
 
     Bookmark bookmark() const; // rowid of the current row
     bool gotoBookmark(Bookmark bookmark); // false when the row is not visible
@@ -189,8 +192,10 @@ signals:
     // deleteAll removed the rows the filter let through.
     void afterDeleteAll();
 
-    // For display adapters (grid models). Not raised while controls are disabled;
-    // controlsEnabled() follows the last enableControls().
+    // For display adapters (grid models). Not raised while controls are disabled: the
+    // last enableControls() hands the missed row changes over in their order (or one
+    // rowsReset when there were too many to follow), then currentChanged, then
+    // controlsEnabled().
     void rowsReset(); // open, close, filter change: read everything again
     void rowInserted(int position); // a row became visible at this position
     void rowRemoved(int position);
@@ -223,4 +228,5 @@ private:
     bool m_filtered = false;
     bool m_incremental = false;
     int m_disableCount = 0;
+    bool m_catchingUp = false;
 };

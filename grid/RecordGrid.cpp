@@ -416,7 +416,9 @@ void TRecordGrid::selectCurrentRecord(int position)
 
 void TRecordGrid::viewRowChanged(int row)
 {
-    if (m_syncing || !m_dataSet || !m_dataSet->isActive())
+    // Rows handed over on resume move the view's current row on their own; the data
+    // set says where its current row is once they are all in.
+    if (m_syncing || !m_dataSet || !m_dataSet->isActive() || m_dataSet->catchingUp())
         return;
     if (row == m_dataSet->recNo())
         return;

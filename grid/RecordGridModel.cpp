@@ -33,8 +33,10 @@ void TRecordGridModel::setDataSet(Query *dataSet)
                                  if (!suspended())
                                      emit currentRecordChanged(position);
                              })
-                      << connect(
-                             dataSet, &Query::controlsEnabled, this, &TRecordGridModel::resetAll)
+                      // The data set hands over what changed while suspended; this
+                      // only catches a count that still differs.
+                      << connect(dataSet, &Query::controlsEnabled, this,
+                             &TRecordGridModel::syncCountOrReset)
                       << connect(dataSet, &QObject::destroyed, this, [this] {
                              // The rows went with the data set.
                              m_connections.clear();
@@ -70,6 +72,9 @@ void TRecordGridModel::refreshColumns()
 
 void TRecordGridModel::syncCountOrReset()
 {
+    // Changes handed over on resume lead to the final count only after the last one.
+    if (m_dataSet && m_dataSet->catchingUp())
+        return;
     // A notification we could not follow row by row: read everything again.
     const int live = m_dataSet && m_dataSet->isActive() ? m_dataSet->recordCount() : 0;
     if (live != m_rowCount)

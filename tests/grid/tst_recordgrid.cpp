@@ -58,6 +58,8 @@ private slots:
     void alternateRowsAndAlignment();
     void currentRowFollowsBothWays();
     void disabledControlsSuspendTheRows();
+    void manyMissedChangesEndInOneReset();
+    void nestedSuspensionResumesOnce();
     void switchingTheDataSet();
     void columnWidthsSurviveAReset();
     void onlyShownRowsAreRead();
@@ -178,11 +180,68 @@ void TestRecordGrid::disabledControlsSuspendTheRows()
     QCOMPARE(model->rowCount(), 5);
     QCOMPARE(fx.cell(4, 0), QString());
 
+    // Resuming hands over the two removals and the change, row by row: the view
+    // keeps its state and reads only what changed.
     fx.q->enableControls();
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(changed.count() >= 1);
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(fx.cell(0, 0), QStringLiteral("ZZ"));
     QCOMPARE(fx.viewRow(), 2);
+}
+
+void TestRecordGrid::manyMissedChangesEndInOneReset()
+{
+    GridFixture fx;
+    TRecordGridModel *model = fx.grid.model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    fx.q->disableControls();
+    for (int i = 0; i < 100; ++i) {
+        fx.q->setRecNo(i % 5);
+        fx.q->edit();
+        fx.q->fieldByName("code").setAsString(QStringLiteral("E%1").arg(i));
+        fx.q->post();
+    }
+    fx.q->setRecNo(1);
+    fx.q->append();
+    fx.q->fieldByName("code").setAsString(QStringLiteral("NEW"));
+    fx.q->post();
+    fx.q->enableControls();
+    // Too many to follow one by one: the view reads everything again, once.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(fx.cell(4, 0), QStringLiteral("E99"));
+    QCOMPARE(fx.cell(5, 0), QStringLiteral("NEW"));
+    QCOMPARE(fx.viewRow(), 5);
+}
+
+void TestRecordGrid::nestedSuspensionResumesOnce()
+{
+    GridFixture fx;
+    TRecordGridModel *model = fx.grid.model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    fx.q->disableControls();
+    fx.q->disableControls();
+    fx.q->append();
+    fx.q->fieldByName("code").setAsString(QStringLiteral("A1"));
+    fx.q->post();
+    fx.q->enableControls();
+    QCOMPARE(inserted.count(), 0); // still suspended by the outer call
+    fx.q->append();
+    fx.q->cancel(); // a row that came and went
+    fx.q->first();
+    fx.q->enableControls();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(fx.cell(5, 0), QStringLiteral("A1"));
+    QCOMPARE(fx.viewRow(), 0);
 }
 
 void TestRecordGrid::switchingTheDataSet()
