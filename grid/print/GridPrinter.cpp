@@ -11,6 +11,7 @@
 #include "grid/print/PageSetupDialog.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
+#include "grid/print/TextHeights.h"
 #include "grid/print/VirtualPrinter.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -201,6 +202,7 @@ private:
     Metrics m_metrics;
     TPrintMacroValues m_macros;
     QPainter *m_canvas = nullptr; // the sheet being drawn; its device measures the fonts
+    mutable TextHeights m_heights;
     bool m_stopped = false;
 };
 
@@ -342,9 +344,9 @@ void TGridPrinter::Run::optimalWidths(std::vector<int> &widths)
 int TGridPrinter::Run::textHeight(
     const QFont &font, const QString &text, int width, bool wrap) const
 {
-    const QFontMetrics fm(font, m_canvas->device());
-    const int flags = Qt::TextExpandTabs | (wrap ? Qt::TextWordWrap : 0);
-    return fm.boundingRect(QRect(0, 0, qMax(1, width), 0), flags, text).height();
+    if (m_heights.device() != m_canvas->device())
+        m_heights = TextHeights(m_canvas->device());
+    return m_heights.height(font, text, width, wrap);
 }
 
 QString TGridPrinter::Run::colontitleText(const QStringList &lines) const
@@ -567,7 +569,10 @@ void TGridPrinter::Run::drawCell(const QRect &cell, const CellContent &c)
         m_canvas->fillRect(cell, c.background);
     const Metrics &m = m_metrics;
     const QRect textRect = cell.adjusted(m.padX, m.padY, -m.padX, -m.padY);
-    m_canvas->setFont(c.font);
+    // Cells mostly share one font: setting it again would make the canvas resolve it
+    // and record a font change for every cell.
+    if (m_canvas->font() != c.font)
+        m_canvas->setFont(c.font);
     QString text = c.text;
     if (c.endEllipsis && !m.wrap)
         text = QFontMetrics(c.font, m_canvas->device())
