@@ -270,9 +270,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     constexpr int Rounds = 7;
+    // With arguments, only the named figures run: export, preview, post, clear.
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted
+        = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
 
     // --- export of 65,534 lines.
-    {
+    if (wanted("export")) {
         auto c = makeOrderTable(dir.filePath(QStringLiteral("export.db")), ExportLines);
         Query q;
         q.setConnection(c.get());
@@ -299,7 +303,7 @@ int main(int argc, char *argv[])
     }
 
     // --- preview of 10,000 lines until every sheet is laid out.
-    {
+    if (wanted("preview")) {
         auto c = makeOrderTable(dir.filePath(QStringLiteral("preview.db")), PreviewLines);
         Query q;
         q.setConnection(c.get());
@@ -338,7 +342,7 @@ int main(int argc, char *argv[])
     DialogService::setInstance(&dialogs);
     GapWatch gaps;
     double gapPost = 0, gapClear = 0;
-    {
+    if (wanted("post")) {
         std::vector<double> o, b;
         double slowest = 0;
         int slowestAt = -1;
@@ -398,11 +402,12 @@ int main(int argc, char *argv[])
             }
         }
         report("posting 1,000 orders with the window shown", minimum(o), minimum(b), 2);
+        report("longest event-loop gap, posting 1,000 orders", gapPost, 0.1, 1);
         std::printf("  of it in the commands (the rest shows them): %.1f ms; slowest single "
                     "order: %.1f ms (order %d of a round)\n",
             minimum(commandShare) * 1e3, slowest * 1e3, slowestAt + 1);
     }
-    {
+    if (wanted("clear")) {
         std::vector<double> o, b;
         constexpr int ClearRounds = 5;
         const QString fill = QStringLiteral(
@@ -463,9 +468,8 @@ int main(int argc, char *argv[])
             }
         }
         report("清空 of 1,000 lines", minimum(o), minimum(b), 2);
+        report("longest event-loop gap, 清空 of 1,000 lines", gapClear, 0.1, 1);
     }
     DialogService::setInstance(nullptr);
-    report("longest event-loop gap, posting 1,000 orders", gapPost, 0.1, 1);
-    report("longest event-loop gap, 清空 of 1,000 lines", gapClear, 0.1, 1);
     return 0;
 }
