@@ -2,6 +2,7 @@
 
 #include "data/Query.h"
 #include "grid/FixedPoint.h"
+#include "grid/GridCellDelegate.h"
 #include "grid/GridColor.h"
 #include "grid/GridFooter.h"
 #include "grid/NumberFormat.h"
@@ -37,6 +38,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
     m_view->setFrameStyle(QFrame::NoFrame);
     m_view->setVerticalHeader(m_indicator);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new TGridCellDelegate(m_view));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);

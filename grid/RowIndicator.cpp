@@ -26,9 +26,9 @@ void TRowIndicator::setCurrentRow(int row)
 
 QSize TRowIndicator::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
-    s.setWidth(IndicatorWidth);
-    return s;
+    // The base class sizes the sections' contents (up to two hundred of them, again
+    // after every added row); ours shows no text and has a fixed width.
+    return QSize(IndicatorWidth, defaultSectionSize());
 }
 
 void TRowIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

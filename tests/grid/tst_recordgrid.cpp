@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
     void disabledControlsSuspendTheRows();
     void manyMissedChangesEndInOneReset();
     void nestedSuspensionResumesOnce();
+    void cellsLookAsTheStyleDrawsThem();
     void switchingTheDataSet();
     void columnWidthsSurviveAReset();
     void onlyShownRowsAreRead();
@@ -242,6 +244,51 @@ void TestRecordGrid::nestedSuspensionResumesOnce()
     QCOMPARE(model->rowCount(), 6);
     QCOMPARE(fx.cell(5, 0), QStringLiteral("A1"));
     QCOMPARE(fx.viewRow(), 0);
+}
+
+void TestRecordGrid::cellsLookAsTheStyleDrawsThem()
+{
+    // The grid keeps its laid-out cell texts; whatever changes, its cells must look
+    // exactly as the style's own delegate paints them.
+    GridFixture fx({ Create, "insert into t values ('人民日报', 1, 12.5, 0)",
+        "insert into t values ('a code far too long for its column', 22, 960.5, 0)",
+        "insert into t values ('', 3, null, 1)", "insert into t values ('W', 4, 7, 1)" });
+    fx.grid.resize(400, 200);
+    fx.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
+    QAbstractItemView *view = fx.grid.view();
+    view->activateWindow();
+    view->setFocus();
+    fx.q->setRecNo(1);
+    QAbstractItemDelegate *own = view->itemDelegate();
+    QStyledItemDelegate styled;
+    const auto differing = [&] {
+        const QImage ours = view->viewport()->grab().toImage();
+        view->setItemDelegate(&styled);
+        const QImage theirs = view->viewport()->grab().toImage();
+        view->setItemDelegate(own);
+        if (ours.size() != theirs.size())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                n += ours.pixel(x, y) != theirs.pixel(x, y) ? 1 : 0;
+        return n;
+    };
+    QCOMPARE(differing(), 0);
+
+    fx.q->edit();
+    fx.q->fieldByName("code").setAsString(QStringLiteral("光明日报"));
+    fx.q->post();
+    QCOMPARE(differing(), 0);
+    fx.code->setWidth(40);
+    fx.amount->setWidth(90);
+    QCOMPARE(differing(), 0);
+    QFont bigger = fx.code->font();
+    bigger.setPointSize(bigger.pointSize() + 5);
+    fx.code->setFont(bigger);
+    fx.q->setRecNo(3);
+    QCOMPARE(differing(), 0);
 }
 
 void TestRecordGrid::switchingTheDataSet()
