@@ -23,8 +23,8 @@ public:
     int height(const QFont &font, const QString &text, int width, bool wrap);
 
     // Lays the text out every time.
-    static int measure(QPaintDevice *device, const QFont &font, const QString &text, int width,
-        bool wrap);
+    static int measure(
+        QPaintDevice *device, const QFont &font, const QString &text, int width, bool wrap);
 
 private:
     struct PerFont
