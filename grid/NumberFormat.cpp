@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,29 +130,58 @@ QString roundedDigits(double magnitude, int decimals)
 
 } // namespace
 
+namespace {
+
+// A column formats every cell with the same mask: it is split and read once.
+struct ParsedMask
+{
+    QString mask;
+    QStringList parts;
+    Layout layouts[3];
+};
+
+const ParsedMask &parsed(const QString &mask)
+{
+    thread_local ParsedMask last;
+    if (last.parts.isEmpty() || last.mask != mask) {
+        last.mask = mask;
+        last.parts = sections(mask);
+        for (int i = 0; i < 3; ++i)
+            last.layouts[i] = i < last.parts.size() ? parse(last.parts.at(i)) : Layout();
+    }
+    return last;
+}
+
+} // namespace
+
 QString formatNumberMask(const QString &mask, double value)
 {
     if (mask.isEmpty() || std::isnan(value) || std::isinf(value))
         return QString::number(value, 'g', 15);
-    const QStringList parts = sections(mask);
-    QString section = parts.at(0);
+    const ParsedMask &p = parsed(mask);
+    const QStringList &parts = p.parts;
+    int section = 0;
     bool writeSign = value < 0;
     if (value < 0 && parts.size() > 1 && !parts.at(1).isEmpty()) {
-        section = parts.at(1);
+        section = 1;
         writeSign = false;
     }
-    const Layout first = parse(section);
-    QString number = roundedDigits(std::fabs(value), first.maxDec);
-    if (number.toDouble() == 0 && parts.size() > 2 && !parts.at(2).isEmpty()) {
-        section = parts.at(2);
+    const int firstDecimals = p.layouts[section].maxDec;
+    QString number = roundedDigits(std::fabs(value), firstDecimals);
+    const bool zero = std::all_of(
+        number.cbegin(), number.cend(), [](QChar c) { return c == u'0' || c == u'.'; });
+    if (zero && parts.size() > 2 && !parts.at(2).isEmpty()) {
+        section = 2;
         writeSign = false;
     }
-    const Layout l = parse(section);
+    const Layout &l = p.layouts[section];
     if (!l.hasDigits)
         return l.prefix + l.suffix;
-    number = roundedDigits(std::fabs(value), l.maxDec);
-    QString intPart = number.section(u'.', 0, 0);
-    QString fracPart = number.section(u'.', 1);
+    if (l.maxDec != firstDecimals)
+        number = roundedDigits(std::fabs(value), l.maxDec);
+    const qsizetype point = number.indexOf(u'.');
+    QString intPart = point < 0 ? number : number.left(point);
+    QString fracPart = point < 0 ? QString() : number.mid(point + 1);
     while (fracPart.size() > l.minDec && fracPart.endsWith(u'0'))
         fracPart.chop(1);
     if (intPart == QLatin1String("0") && l.minInt == 0)

@@ -101,6 +101,8 @@ void TestFixedPoint::numberMask_data()
     QTest::newRow("literal") << "0 '份'" << 3.0 << "3 份";
     QTest::newRow("sections") << "0.0;(0.0);zero" << -2.0 << "(2.0)";
     QTest::newRow("zero section") << "0.0;(0.0);'zero'" << 0.0 << "zero";
+    QTest::newRow("negative section has its own decimals") << "0.0;(0.000)" << -2.0 << "(2.000)";
+    QTest::newRow("zero by the first section's decimals") << "0.00;(0.00);'nil'" << 0.001 << "nil";
     QTest::newRow("no integer digit") << "#.00" << 0.5 << ".50";
     // The decimal as written rounds, not the binary value just below or above it.
     QTest::newRow("27.775 stored below the half") << "0.00" << 27.775 << "27.78";
