@@ -37,12 +37,14 @@ const QStaticText &TGridCellDelegate::laidOut(
     }
     auto it = c.texts.find(text);
     if (it == c.texts.end()) {
-        const QFontMetrics fm(font);
-        QStaticText laid(fm.horizontalAdvance(text) > width
-                ? fm.elidedText(text, Qt::ElideRight, width)
-                : text);
+        // Laid out once; only a text wider than the cell is laid out again, elided.
+        QStaticText laid(text);
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font);
+        if (laid.size().width() > width) {
+            laid.setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            laid.prepare(QTransform(), font);
+        }
         it = c.texts.insert(text, laid);
     }
     return *it;
@@ -60,12 +62,11 @@ void TGridCellDelegate::paint(
     }
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     const QVariant fontValue = index.data(Qt::FontRole);
-    const QFont font = fontValue.isValid() ? qvariant_cast<QFont>(fontValue).resolve(option.font)
-                                           : option.font;
+    const QFont font
+        = fontValue.isValid() ? qvariant_cast<QFont>(fontValue).resolve(option.font) : option.font;
     const QVariant alignValue = index.data(Qt::TextAlignmentRole);
-    const Qt::Alignment alignment = alignValue.isValid()
-        ? Qt::Alignment(alignValue.toInt())
-        : option.displayAlignment;
+    const Qt::Alignment alignment
+        = alignValue.isValid() ? Qt::Alignment(alignValue.toInt()) : option.displayAlignment;
 
     QPalette::ColorGroup group = QPalette::Normal;
     if (!(option.state & QStyle::State_Enabled))
@@ -95,13 +96,13 @@ void TGridCellDelegate::paint(
             x += textRect.width() - size.width();
         else if (across & Qt::AlignHCenter)
             x += (textRect.width() - size.width()) / 2;
-        const QRect lines = QStyle::alignedRect(option.direction, alignment,
-            QSize(textRect.width(), int(size.height())), textRect);
+        const QRect lines = QStyle::alignedRect(
+            option.direction, alignment, QSize(textRect.width(), int(size.height())), textRect);
         painter->save();
         painter->setClipRect(textRect, Qt::IntersectClip);
         painter->setFont(font);
-        painter->setPen(option.palette.color(
-            group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawStaticText(QPointF(x, lines.top()), laid);
         painter->restore();
     }
@@ -111,8 +112,8 @@ void TGridCellDelegate::paint(
         focus.QStyleOption::operator=(option);
         focus.rect = option.rect;
         focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = option.palette.color(
-            group, selected ? QPalette::Highlight : QPalette::Window);
+        focus.backgroundColor
+            = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
     }
 }
