@@ -18,8 +18,8 @@ class TGridCellDelegate : public QStyledItemDelegate
 public:
     explicit TGridCellDelegate(QObject *parent = nullptr);
 
-    void paint(
-        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override;
 
 private:
     // The texts of one column, laid out for one font and one width.
