@@ -274,6 +274,9 @@ void tst_Ordering::postingStepsTheTotals()
     auto footer
         = [&](int column) { return w.OrderGrid->footerValueText(0, w.OrderGrid->column(column)); };
     const int walks = sums->walkCount();
+    // The grid follows each new line row by row: no post makes it read the list again.
+    QSignalSpy resets(w.OrderGrid->view()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(w.OrderGrid->view()->model(), &QAbstractItemModel::rowsInserted);
     const char *copies[] = { "3", "1", "7", "2" };
     for (const char *c : copies) {
         f.dialogs.onModal = confirmOrder(f.order, c, "1", "12");
@@ -281,6 +284,8 @@ void tst_Ordering::postingStepsTheTotals()
     }
     QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.messages.value(0).text));
     QCOMPARE(sums->walkCount(), walks);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 4);
     QCOMPARE(w.qOrder->recordCount(), 5);
     QCOMPARE(w.OrderGrid->view()->model()->rowCount(), 5);
     QVERIFY(w.qOrder->isFiltered());
