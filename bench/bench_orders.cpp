@@ -10,7 +10,8 @@
 //  - "清空" of 1,000 lines, against the C API deleting the same rows in one
 //    transaction;
 //  - the longest gap between two turns of the event loop (a 10 ms timer) during the
-//    posting and during "清空", against 100 ms.
+//    posting and during "清空", against 100 ms (with the floor's slowest commit, for the
+//    disk's share).
 #include "BenchDatabase.h"
 #include "BenchSupport.h"
 #include "SqliteBaseline.h"
@@ -344,7 +345,7 @@ int main(int argc, char *argv[])
     double gapPost = 0, gapClear = 0;
     if (wanted("post")) {
         std::vector<double> o, b;
-        double slowest = 0;
+        double slowest = 0, slowestCommit = 0;
         int slowestAt = -1;
         std::vector<double> commandShare; // of each round, the time in the commands
         constexpr int PostRounds = 3;
@@ -358,7 +359,9 @@ int main(int argc, char *argv[])
                     "values (?,?,?,?,?,?,?)",
                     -1, &st, nullptr);
                 b.push_back(seconds([&] {
+                    QElapsedTimer each;
                     for (int k = 0; k < Orders; ++k) {
+                        each.start();
                         sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
                         sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
                         sqlite3_bind_int64(st, 3, 1);
@@ -368,6 +371,7 @@ int main(int argc, char *argv[])
                         sqlite3_bind_double(st, 7, 405);
                         sqlite3_step(st);
                         sqlite3_reset(st);
+                        slowestCommit = std::max(slowestCommit, double(each.nsecsElapsed()) / 1e9);
                     }
                 }));
                 sqlite3_finalize(st);
@@ -406,6 +410,9 @@ int main(int argc, char *argv[])
         std::printf("  of it in the commands (the rest shows them): %.1f ms; slowest single "
                     "order: %.1f ms (order %d of a round)\n",
             minimum(commandShare) * 1e3, slowest * 1e3, slowestAt + 1);
+        // A commit waits for the disk; when the disk stalls, the floor's commits stall
+        // as long and the window cannot turn its event loop meanwhile.
+        std::printf("  the floor's slowest single commit: %.1f ms\n", slowestCommit * 1e3);
     }
     if (wanted("clear")) {
         std::vector<double> o, b;
