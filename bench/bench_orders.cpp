@@ -349,34 +349,48 @@ int main(int argc, char *argv[])
         int slowestAt = -1;
         std::vector<double> commandShare; // of each round, the time in the commands
         constexpr int PostRounds = 3;
-        for (int i = 0; i < PostRounds; ++i) {
+        std::vector<double> busyFloor;
+        // The C API inserting the orders, each committed; `work` seconds of computing
+        // between two commits.
+        const auto floorInserts = [&](double work) {
             DbTool::execute(path, QStringLiteral("delete from tOrder"));
-            {
-                sqlite3 *db = SqliteBaseline::connect(path);
-                sqlite3_stmt *st = nullptr;
-                sqlite3_prepare_v2(db,
-                    "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) "
-                    "values (?,?,?,?,?,?,?)",
-                    -1, &st, nullptr);
-                b.push_back(seconds([&] {
-                    QElapsedTimer each;
-                    for (int k = 0; k < Orders; ++k) {
-                        each.start();
-                        sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
-                        sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
-                        sqlite3_bind_int64(st, 3, 1);
-                        sqlite3_bind_int64(st, 4, 0);
-                        sqlite3_bind_text(st, 5, "2027.04.01-12.31", -1, SQLITE_STATIC);
-                        sqlite3_bind_double(st, 6, 540);
-                        sqlite3_bind_double(st, 7, 405);
-                        sqlite3_step(st);
-                        sqlite3_reset(st);
+            sqlite3 *db = SqliteBaseline::connect(path);
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(db,
+                "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) "
+                "values (?,?,?,?,?,?,?)",
+                -1, &st, nullptr);
+            const double took = seconds([&] {
+                QElapsedTimer each;
+                for (int k = 0; k < Orders; ++k) {
+                    each.start();
+                    sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
+                    sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
+                    sqlite3_bind_int64(st, 3, 1);
+                    sqlite3_bind_int64(st, 4, 0);
+                    sqlite3_bind_text(st, 5, "2027.04.01-12.31", -1, SQLITE_STATIC);
+                    sqlite3_bind_double(st, 6, 540);
+                    sqlite3_bind_double(st, 7, 405);
+                    sqlite3_step(st);
+                    sqlite3_reset(st);
+                    if (work == 0)
                         slowestCommit = std::max(slowestCommit, double(each.nsecsElapsed()) / 1e9);
-                    }
-                }));
-                sqlite3_finalize(st);
-                sqlite3_close(db);
-            }
+                    each.start();
+                    volatile double spin = 0;
+                    while (double(each.nsecsElapsed()) / 1e9 < work)
+                        spin = spin + 1;
+                }
+            });
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return took;
+        };
+        for (int i = 0; i < PostRounds; ++i) {
+            b.push_back(floorInserts(0));
+            // The same with a millisecond of work between the commits, about what the
+            // window does for each order: on a disk with a write cache in a virtual
+            // machine the syncs then take longer, and the floor with them.
+            busyFloor.push_back(floorInserts(0.001));
             DbTool::execute(path, QStringLiteral("delete from tOrder"));
             Program p;
             p.main.show();
@@ -412,7 +426,9 @@ int main(int argc, char *argv[])
             minimum(commandShare) * 1e3, slowest * 1e3, slowestAt + 1);
         // A commit waits for the disk; when the disk stalls, the floor's commits stall
         // as long and the window cannot turn its event loop meanwhile.
-        std::printf("  the floor's slowest single commit: %.1f ms\n", slowestCommit * 1e3);
+        std::printf("  the floor's slowest single commit: %.1f ms; the floor with 1 ms of work "
+                    "after each commit: %.1f ms\n",
+            slowestCommit * 1e3, minimum(busyFloor) * 1e3);
     }
     if (wanted("clear")) {
         std::vector<double> o, b;
