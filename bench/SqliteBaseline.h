@@ -64,4 +64,22 @@ inline int stepRows(sqlite3 *db, const char *sql, const char *param = nullptr, i
     return rows;
 }
 
+// One order line of the people's daily, as "订阅" writes it, on a statement prepared
+// from InsertOrderLine; committed when no transaction is open.
+inline constexpr const char *InsertOrderLine
+    = "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) "
+      "values (?,?,?,?,?,?,?)";
+inline void insertOrderLine(sqlite3_stmt *st, qint64 copies, const char *period, double amount)
+{
+    sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, copies);
+    sqlite3_bind_int64(st, 4, 0);
+    sqlite3_bind_text(st, 5, period, -1, SQLITE_STATIC);
+    sqlite3_bind_double(st, 6, 540);
+    sqlite3_bind_double(st, 7, amount);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+}
+
 } // namespace SqliteBaseline

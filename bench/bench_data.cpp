@@ -3,6 +3,7 @@
 // exact and partial search, and appending order rows. Prints each figure as a ratio
 // (ours / baseline, medians of several runs) and the memory of the held result.
 #include "BenchSupport.h"
+#include "SqliteBaseline.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "data/Tables.h"
@@ -181,24 +182,12 @@ int main(int argc, char *argv[])
         q.setSql({ QStringLiteral("select * from tOrder") });
         q.open();
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db,
-            "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) values "
-            "(?,?,?,?,?,?,?)",
-            -1, &st, nullptr);
+        sqlite3_prepare_v2(db, SqliteBaseline::InsertOrderLine, -1, &st, nullptr);
         for (int i = 0; i < 5; ++i) {
             auto baseline = [&] {
                 base.push_back(seconds([&] {
-                    for (int k = 0; k < Inserts; ++k) {
-                        sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
-                        sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
-                        sqlite3_bind_int64(st, 3, 2);
-                        sqlite3_bind_int64(st, 4, 0);
-                        sqlite3_bind_text(st, 5, "2008.04.01-12.31", -1, SQLITE_STATIC);
-                        sqlite3_bind_double(st, 6, 540);
-                        sqlite3_bind_double(st, 7, 810);
-                        sqlite3_step(st);
-                        sqlite3_reset(st);
-                    }
+                    for (int k = 0; k < Inserts; ++k)
+                        SqliteBaseline::insertOrderLine(st, 2, "2008.04.01-12.31", 810);
                 }));
             };
             auto query = [&] {

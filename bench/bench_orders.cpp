@@ -356,23 +356,12 @@ int main(int argc, char *argv[])
             DbTool::execute(path, QStringLiteral("delete from tOrder"));
             sqlite3 *db = SqliteBaseline::connect(path);
             sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(db,
-                "insert into tOrder (报刊代号,报刊名称,份数,报刊类型,订期,全年价,金额) "
-                "values (?,?,?,?,?,?,?)",
-                -1, &st, nullptr);
+            sqlite3_prepare_v2(db, SqliteBaseline::InsertOrderLine, -1, &st, nullptr);
             const double took = seconds([&] {
                 QElapsedTimer each;
                 for (int k = 0; k < Orders; ++k) {
                     each.start();
-                    sqlite3_bind_text(st, 1, "1-1", -1, SQLITE_STATIC);
-                    sqlite3_bind_text(st, 2, "人民日报", -1, SQLITE_STATIC);
-                    sqlite3_bind_int64(st, 3, 1);
-                    sqlite3_bind_int64(st, 4, 0);
-                    sqlite3_bind_text(st, 5, "2027.04.01-12.31", -1, SQLITE_STATIC);
-                    sqlite3_bind_double(st, 6, 540);
-                    sqlite3_bind_double(st, 7, 405);
-                    sqlite3_step(st);
-                    sqlite3_reset(st);
+                    SqliteBaseline::insertOrderLine(st, 1, "2027.04.01-12.31", 405);
                     if (work == 0)
                         slowestCommit = std::max(slowestCommit, double(each.nsecsElapsed()) / 1e9);
                     each.start();
