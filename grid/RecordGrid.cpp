@@ -5,6 +5,7 @@
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColor.h"
 #include "grid/GridFooter.h"
+#include "grid/GridView.h"
 #include "grid/NumberFormat.h"
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
@@ -29,7 +30,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
-    m_view = new QTableView(this);
+    m_view = new TGridView(this);
     m_model = new TRecordGridModel(this);
     m_indicator = new TRowIndicator(m_view);
     m_footer = new TGridFooter(this);

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -62,6 +63,8 @@ private slots:
     void manyMissedChangesEndInOneReset();
     void nestedSuspensionResumesOnce();
     void cellsLookAsTheStyleDrawsThem();
+    void rowsAddedBelowRepaintNothingShown_data();
+    void rowsAddedBelowRepaintNothingShown();
     void switchingTheDataSet();
     void columnWidthsSurviveAReset();
     void onlyShownRowsAreRead();
@@ -289,6 +292,78 @@ void TestRecordGrid::cellsLookAsTheStyleDrawsThem()
     fx.code->setFont(bigger);
     fx.q->setRecNo(3);
     QCOMPARE(differing(), 0);
+}
+
+void TestRecordGrid::rowsAddedBelowRepaintNothingShown_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("repaints");
+    QTest::newRow("rows fill the view") << 40 << false;
+    QTest::newRow("rows end above the bottom") << 2 << true;
+}
+
+void TestRecordGrid::rowsAddedBelowRepaintNothingShown()
+{
+    // Rows added below the last one shown leave what is shown as it is painted; what
+    // the window shows is then still what a fresh paint gives, before and after
+    // scrolling down to the new rows.
+    QFETCH(int, rows);
+    QFETCH(bool, repaints);
+    QStringList statements { Create };
+    for (int i = 0; i < rows; ++i)
+        statements << QStringLiteral("insert into t values ('R%1', %1, %1.5, 0)").arg(i);
+    GridFixture fx(statements);
+    fx.grid.resize(300, 200);
+    fx.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
+    QAbstractItemView *view = fx.grid.view();
+    QWidget *viewport = view->viewport();
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        // The window's own pixels, as last painted; grab() would paint afresh.
+        const QPoint at = viewport->mapTo(&fx.grid, QPoint(0, 0));
+        return fx.grid.screen()
+            ->grabWindow(fx.grid.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh
+        = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(onScreen(), fresh());
+
+    // The current row's first cell is painted again when the data set says where its
+    // current row is; more than a row's worth means the rows were painted again.
+    struct PaintedArea : QObject
+    {
+        qint64 pixels = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                    pixels += qint64(r.width()) * r.height();
+            return false;
+        }
+    } counter;
+    viewport->installEventFilter(&counter);
+    for (int i = 0; i < 3; ++i) {
+        // As the order list takes a new line: suspended, appended, back to the first.
+        fx.q->disableControls();
+        fx.q->append();
+        fx.q->fieldByName("code").setAsString(QStringLiteral("NEW%1").arg(i));
+        fx.q->post();
+        fx.q->first();
+        fx.q->enableControls();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(fx.grid.model()->rowCount(), rows + 3);
+    const QImage shown = onScreen();
+    viewport->removeEventFilter(&counter); // a fresh grab paints too
+    QCOMPARE(shown, fresh());
+    QCOMPARE(counter.pixels > qint64(fx.grid.view()->rowHeight(0)) * viewport->width(), repaints);
+    view->scrollToBottom();
+    QCOMPARE(onScreen(), fresh());
+    QCOMPARE(fx.cell(rows + 2, 0), QStringLiteral("NEW2"));
 }
 
 void TestRecordGrid::switchingTheDataSet()
