@@ -77,24 +77,31 @@ struct Program
 };
 
 // Watches the paints of a grid's cells: how many rows the data set held at the
-// latest one.
+// latest one, and whether that paint filled the view (rows reached its bottom edge).
+// A grid paints nothing new when rows arrive below a full screen, so "a screen of 30
+// rows" is judged by the rows the view holds, not by the rows the data set holds.
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch(QWidget *viewport, Query *q)
-        : m_q(q)
+    PaintWatch(QTableView *view, Query *q)
+        : m_view(view)
+        , m_q(q)
     {
-        viewport->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
     int rowsAtPaint = -1;
+    bool filledAtPaint = false;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             rowsAtPaint = m_q->recordCount();
+            filledAtPaint = m_view->rowAt(m_view->viewport()->height() - 1) >= 0;
+        }
         return false;
     }
 
 private:
+    QTableView *m_view;
     Query *m_q;
 };
 
@@ -112,10 +119,12 @@ template <typename Done> void loopUntil(Done done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A screen of 30 rows (or the whole result, when it is shorter) has been painted.
+// A screen of 30 rows, or as many as the view holds when fewer fit, or the whole
+// result when it is shorter, has been painted.
 bool firstScreenShown(Query *q, const PaintWatch &watch)
 {
-    return watch.rowsAtPaint >= 30 || (!q->isFetching() && watch.rowsAtPaint == q->recordCount());
+    return watch.rowsAtPaint >= 30 || watch.filledAtPaint
+        || (!q->isFetching() && watch.rowsAtPaint == q->recordCount());
 }
 
 // The floor of a first screen: stepping to the 30th hit, its rows into a plain
@@ -181,7 +190,7 @@ int main(int argc, char *argv[])
                 sqlite3_close(db);
             }));
             Program p;
-            PaintWatch watch(p.main.PostGrid->view()->viewport(), p.main.qPost);
+            PaintWatch watch(p.main.PostGrid->view(), p.main.qPost);
             gaps.start();
             ours.push_back(seconds([&] {
                 p.main.show(); // runs FormShow
@@ -228,7 +237,7 @@ int main(int argc, char *argv[])
                     paintedBase.push_back(plainFirstScreen(db, sql, search.pattern, plain));
                 }
                 firstBase.push_back(seconds([&] { stepRows(db, sql, search.pattern, 30); }));
-                PaintWatch watch(p.main.PostGrid->view()->viewport(), p.main.qPost);
+                PaintWatch watch(p.main.PostGrid->view(), p.main.qPost);
                 gaps.start();
                 QElapsedTimer clock;
                 clock.start();
