@@ -5,6 +5,7 @@
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColor.h"
 #include "grid/GridFooter.h"
+#include "grid/GridScrollBar.h"
 #include "grid/GridView.h"
 #include "grid/NumberFormat.h"
 #include "grid/RecordGridModel.h"
@@ -37,6 +38,7 @@ TRecordGrid::TRecordGrid(QWidget *parent)
     m_hbar = new QScrollBar(Qt::Horizontal, this);
 
     m_view->setFrameStyle(QFrame::NoFrame);
+    m_view->setVerticalScrollBar(new TGridScrollBar(Qt::Vertical, m_view));
     m_view->setVerticalHeader(m_indicator);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new TGridCellDelegate(m_view));
@@ -411,7 +413,11 @@ void TRecordGrid::selectCurrentRecord(int position)
         const QModelIndex index = m_model->index(position, col);
         sel->setCurrentIndex(
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_view->scrollTo(index);
+        // Scrolling to a row already in view repaints its cell and nothing else; the
+        // data set says where its current row is after every post.
+        const QRect cell = m_view->visualRect(index);
+        if (cell.top() < 0 || cell.bottom() >= m_view->viewport()->height())
+            m_view->scrollTo(index);
         sideways->setValue(x);
         m_indicator->setCurrentRow(position);
     }

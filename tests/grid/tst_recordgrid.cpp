@@ -2,6 +2,7 @@
 #include "support/FakeDialogService.h"
 
 #include "grid/GridFooter.h"
+#include "grid/GridScrollBar.h"
 #include "grid/RecordGrid.h"
 #include "grid/RecordGridModel.h"
 #include "grid/RowIndicator.h"
@@ -49,6 +50,37 @@ struct GridFixture
     int viewRow() const { return grid.view()->selectionModel()->currentIndex().row(); }
 };
 
+// What the window shows of a widget, as last painted (grab() would paint afresh).
+QImage shownPixels(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage freshPixels(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The area a widget paints, counted over its paint events.
+struct PaintedArea : QObject
+{
+    qint64 pixels = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                pixels += qint64(r.width()) * r.height();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRecordGrid : public QObject
@@ -65,6 +97,8 @@ private slots:
     void cellsLookAsTheStyleDrawsThem();
     void rowsAddedBelowRepaintNothingShown_data();
     void rowsAddedBelowRepaintNothingShown();
+    void scrollBarRepaintsOnlyWhenItsLookChanges_data();
+    void scrollBarRepaintsOnlyWhenItsLookChanges();
     void switchingTheDataSet();
     void columnWidthsSurviveAReset();
     void onlyShownRowsAreRead();
@@ -318,33 +352,10 @@ void TestRecordGrid::rowsAddedBelowRepaintNothingShown()
     QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
     QAbstractItemView *view = fx.grid.view();
     QWidget *viewport = view->viewport();
-    const auto onScreen = [&] {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        // The window's own pixels, as last painted; grab() would paint afresh.
-        const QPoint at = viewport->mapTo(&fx.grid, QPoint(0, 0));
-        return fx.grid.screen()
-            ->grabWindow(fx.grid.winId(), at.x(), at.y(), viewport->width(), viewport->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const auto fresh
-        = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    QCOMPARE(onScreen(), fresh());
+    QScrollBar *bar = view->verticalScrollBar();
+    QCOMPARE(shownPixels(viewport), freshPixels(viewport));
 
-    // The current row's first cell is painted again when the data set says where its
-    // current row is; more than a row's worth means the rows were painted again.
-    struct PaintedArea : QObject
-    {
-        qint64 pixels = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
-                    pixels += qint64(r.width()) * r.height();
-            return false;
-        }
-    } counter;
+    PaintedArea counter;
     viewport->installEventFilter(&counter);
     for (int i = 0; i < 3; ++i) {
         // As the order list takes a new line: suspended, appended, back to the first.
@@ -357,13 +368,63 @@ void TestRecordGrid::rowsAddedBelowRepaintNothingShown()
         QCoreApplication::processEvents();
     }
     QCOMPARE(fx.grid.model()->rowCount(), rows + 3);
-    const QImage shown = onScreen();
+    const QImage shown = shownPixels(viewport);
     viewport->removeEventFilter(&counter); // a fresh grab paints too
-    QCOMPARE(shown, fresh());
-    QCOMPARE(counter.pixels > qint64(fx.grid.view()->rowHeight(0)) * viewport->width(), repaints);
+    QCOMPARE(shown, freshPixels(viewport));
+    QCOMPARE(counter.pixels > 0, repaints);
+    // A few rows leave the scroll bar hidden.
+    QCOMPARE(bar->isVisible(), rows + 3 > 8);
+    if (bar->isVisible())
+        QCOMPARE(shownPixels(bar), freshPixels(bar));
     view->scrollToBottom();
-    QCOMPARE(onScreen(), fresh());
+    QCOMPARE(shownPixels(viewport), freshPixels(viewport));
+    if (bar->isVisible())
+        QCOMPARE(shownPixels(bar), freshPixels(bar));
     QCOMPARE(fx.cell(rows + 2, 0), QStringLiteral("NEW2"));
+}
+
+void TestRecordGrid::scrollBarRepaintsOnlyWhenItsLookChanges_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("newMaximum");
+    QTest::addColumn<int>("newPageStep");
+    QTest::addColumn<bool>("repaints");
+    // A long range: the handle is as short as it gets and one more row moves no pixel.
+    QTest::newRow("a row more, handle at the top") << 100000 << 0 << 100001 << 10 << false;
+    QTest::newRow("a row more, handle in the middle") << 100000 << 50000 << 100001 << 10 << false;
+    QTest::newRow("a longer page, shortest handle") << 100000 << 0 << 100000 << 11 << false;
+    QTest::newRow("at the end, then not") << 100000 << 100000 << 100001 << 10 << true;
+    QTest::newRow("short range, handle shrinks") << 10 << 0 << 20 << 10 << true;
+    QTest::newRow("short range, longer page") << 10 << 0 << 10 << 20 << true;
+    QTest::newRow("no range, then one") << 0 << 0 << 5 << 10 << true;
+    QTest::newRow("range shrinks under the value") << 100000 << 100000 << 50000 << 10 << true;
+}
+
+void TestRecordGrid::scrollBarRepaintsOnlyWhenItsLookChanges()
+{
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(int, newMaximum);
+    QFETCH(int, newPageStep);
+    QFETCH(bool, repaints);
+    TGridScrollBar bar(Qt::Vertical);
+    bar.setRange(0, maximum);
+    bar.setPageStep(10);
+    bar.setValue(value);
+    bar.resize(bar.sizeHint().width(), 300);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(shownPixels(&bar), freshPixels(&bar));
+    PaintedArea counter;
+    bar.installEventFilter(&counter);
+    bar.setMaximum(newMaximum);
+    bar.setPageStep(newPageStep);
+    const QImage shown = shownPixels(&bar);
+    bar.removeEventFilter(&counter);
+    QCOMPARE(counter.pixels > 0, repaints);
+    // Whether painted or not, it shows what a fresh paint shows.
+    QCOMPARE(shown, freshPixels(&bar));
 }
 
 void TestRecordGrid::switchingTheDataSet()
