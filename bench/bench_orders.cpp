@@ -345,7 +345,8 @@ int main(int argc, char *argv[])
     double gapPost = 0, gapClear = 0;
     if (wanted("post")) {
         std::vector<double> o, b;
-        double slowest = 0, slowestCommit = 0;
+        double slowest = 0, slowestCommand = 0;
+        double slowestCommit[2] = {}; // the floor's, without and with work between commits
         int slowestAt = -1;
         std::vector<double> commandShare; // of each round, the time in the commands
         constexpr int PostRounds = 3;
@@ -362,8 +363,8 @@ int main(int argc, char *argv[])
                 for (int k = 0; k < Orders; ++k) {
                     each.start();
                     SqliteBaseline::insertOrderLine(st, 1, "2027.04.01-12.31", 405);
-                    if (work == 0)
-                        slowestCommit = std::max(slowestCommit, double(each.nsecsElapsed()) / 1e9);
+                    double &worst = slowestCommit[work == 0 ? 0 : 1];
+                    worst = std::max(worst, double(each.nsecsElapsed()) / 1e9);
                     each.start();
                     volatile double spin = 0;
                     while (double(each.nsecsElapsed()) / 1e9 < work)
@@ -391,12 +392,14 @@ int main(int argc, char *argv[])
                 for (int k = 0; k < Orders; ++k) {
                     each.start();
                     p.main.GlgBtn1Click();
-                    inCommands += double(each.nsecsElapsed()) / 1e9;
+                    const double command = double(each.nsecsElapsed()) / 1e9;
+                    inCommands += command;
                     // The window shows each new line, as the user would see it.
                     QCoreApplication::processEvents();
                     const double t = double(each.nsecsElapsed()) / 1e9;
                     if (t > slowest) {
                         slowest = t;
+                        slowestCommand = command;
                         slowestAt = k;
                     }
                 }
@@ -411,13 +414,13 @@ int main(int argc, char *argv[])
         report("posting 1,000 orders with the window shown", minimum(o), minimum(b), 2);
         report("longest event-loop gap, posting 1,000 orders", gapPost, 0.1, 1);
         std::printf("  of it in the commands (the rest shows them): %.1f ms; slowest single "
-                    "order: %.1f ms (order %d of a round)\n",
-            minimum(commandShare) * 1e3, slowest * 1e3, slowestAt + 1);
+                    "order: %.1f ms, %.1f ms of it in the command (order %d of a round)\n",
+            minimum(commandShare) * 1e3, slowest * 1e3, slowestCommand * 1e3, slowestAt + 1);
         // A commit waits for the disk; when the disk stalls, the floor's commits stall
         // as long and the window cannot turn its event loop meanwhile.
-        std::printf("  the floor's slowest single commit: %.1f ms; the floor with 1 ms of work "
-                    "after each commit: %.1f ms\n",
-            slowestCommit * 1e3, minimum(busyFloor) * 1e3);
+        std::printf("  the floor's slowest single commit: %.1f ms (%.1f ms with 1 ms of work "
+                    "between commits); the floor with 1 ms of work after each commit: %.1f ms\n",
+            slowestCommit[0] * 1e3, slowestCommit[1] * 1e3, minimum(busyFloor) * 1e3);
     }
     if (wanted("clear")) {
         std::vector<double> o, b;

@@ -12,8 +12,8 @@ TGridScrollBar::Look TGridScrollBar::look() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return Look { style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                      QStyle::SC_ScrollBarSlider, this),
+    return Look { style()->subControlRect(
+                      QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
         value() == minimum(), value() == maximum() };
 }
 
