@@ -158,7 +158,7 @@ private:
 
     // Laying out: reads and measures, paints nothing.
     GridPrintLayout layOut();
-    QFont printFont(QFont font) const;
+    QFont printFont(const QFont &screen) const;
     void pageGeometry(GridPrintLayout::Frame &frame);
     std::vector<int> columnWidths(GridPrintLayout::Frame &frame);
     void optimalWidths(std::vector<int> &widths);
@@ -198,11 +198,20 @@ private:
     QPointer<TRecordGrid> m_grid;
     QPointer<Query> m_data;
     QList<TGridColumn *> m_columns;
+    std::vector<int> m_fields; // each printed column's field, looked up once a run
     std::vector<qint64> m_footerValues;
     Metrics m_metrics;
     TPrintMacroValues m_macros;
     QPainter *m_canvas = nullptr; // the sheet being drawn; its device measures the fonts
     mutable TextHeights m_heights;
+    struct PrintFontKey
+    {
+        QFont screen;
+        int scrY;
+        QString family;
+        bool operator==(const PrintFontKey &) const = default;
+    };
+    mutable std::optional<std::pair<PrintFontKey, QFont>> m_lastPrintFont;
     bool m_stopped = false;
 };
 
@@ -214,14 +223,20 @@ TGridPrinter::Run::Run(TGridPrinter &owner, TVirtualPrinter *printer)
 {
 }
 
-QFont TGridPrinter::Run::printFont(QFont font) const
+QFont TGridPrinter::Run::printFont(const QFont &screen) const
 {
+    // Every cell asks for its column's font; the last answer is kept.
+    const PrintFontKey key { screen, m_metrics.scrY, m_owner.PrintFontName };
+    if (m_lastPrintFont && m_lastPrintFont->first == key)
+        return m_lastPrintFont->second;
+    QFont font = screen;
     // A font sized in screen pixels keeps its point size on the printer: -12 pixels at
     // 96 dpi is 9 points.
     if (font.pixelSize() > 0)
         font.setPointSize(qMax(1, R(font.pixelSize() * 72.0 / m_metrics.scrY)));
     if (!m_owner.PrintFontName.isEmpty())
         font.setFamilies({ m_owner.PrintFontName });
+    m_lastPrintFont.emplace(key, font);
     return font;
 }
 
@@ -458,7 +473,7 @@ CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
     CellContent out;
     if (p.kind == PrintPosition::Record) {
         TCellParams params;
-        column->fillCellParams(params);
+        column->fillCellParams(params, m_fields.at(size_t(c)), true);
         out.text = params.text;
         out.font = printFont(params.font);
         out.alignment = params.alignment;
@@ -776,6 +791,9 @@ void TGridPrinter::Run::execute()
     if (!m_canvas)
         return;
 
+    m_fields.clear();
+    for (const TGridColumn *c : std::as_const(m_columns))
+        m_fields.push_back(c->fieldIndex());
     paint(layOut());
 }
 
