@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 namespace {
 
@@ -92,39 +95,51 @@ Layout parse(const QString &section)
 // The magnitude with the given number of decimals, as "123.45". It rounds the
 // decimal the user would have written, the shortest text that reads back as the same
 // double, halves away from zero: 27.775 is stored a little below the half and still
-// gives 27.78, as the footer's sum of such amounts does.
-QString roundedDigits(double magnitude, int decimals)
+// gives 27.78, as the footer's sum of such amounts does. Plain characters: every
+// printed amount passes here.
+std::string roundedDigits(double magnitude, int decimals)
 {
-    const QString shortest = QString::number(magnitude, 'e', QLocale::FloatingPointShortest);
-    const qsizetype e = shortest.indexOf(u'e');
-    QString digits = shortest.left(e);
-    digits.remove(u'.');
-    const int exponent = shortest.mid(e + 1).toInt();
+    char shortest[64];
+    const auto written = std::to_chars(
+        shortest, shortest + sizeof shortest, magnitude, std::chars_format::scientific);
+    const char *e = std::find(shortest, written.ptr, 'e');
+    std::string digits;
+    digits.reserve(32);
+    for (const char *c = shortest; c != e; ++c)
+        if (*c != '.')
+            digits += *c;
+    int exponent = 0;
+    const char *from = e + 1;
+    if (from != written.ptr && *from == '+')
+        ++from;
+    std::from_chars(from, written.ptr, exponent);
     // The value is 0.<digits> x 10^point.
     int point = exponent + 1;
     if (point < 0) {
-        digits.prepend(QString(-point, u'0'));
+        digits.insert(0, size_t(-point), '0');
         point = 0;
     }
-    const int keep = point + qMax(0, decimals);
+    const size_t keep = size_t(point + qMax(0, decimals));
     if (digits.size() < keep + 1)
-        digits.append(QString(keep + 1 - digits.size(), u'0'));
-    const bool up = digits.at(keep) >= u'5';
-    digits.truncate(keep);
+        digits.append(keep + 1 - digits.size(), '0');
+    const bool up = digits[keep] >= '5';
+    digits.resize(keep);
     if (up) {
-        int i = keep - 1;
-        for (; i >= 0 && digits.at(i) == u'9'; --i)
-            digits[i] = u'0';
+        ptrdiff_t i = ptrdiff_t(keep) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
         if (i >= 0) {
-            digits[i] = QChar(digits.at(i).unicode() + 1);
+            ++digits[size_t(i)];
         } else {
-            digits.prepend(u'1');
+            digits.insert(digits.begin(), '1');
             ++point;
         }
     }
-    QString out = point > 0 ? digits.left(point) : QStringLiteral("0");
-    if (decimals > 0)
-        out += u'.' + digits.mid(point);
+    std::string out = point > 0 ? digits.substr(0, size_t(point)) : std::string("0");
+    if (decimals > 0) {
+        out += '.';
+        out.append(digits, size_t(point));
+    }
     return out;
 }
 
@@ -167,9 +182,9 @@ QString formatNumberMask(const QString &mask, double value)
         writeSign = false;
     }
     const int firstDecimals = p.layouts[section].maxDec;
-    QString number = roundedDigits(std::fabs(value), firstDecimals);
-    const bool zero = std::all_of(
-        number.cbegin(), number.cend(), [](QChar c) { return c == u'0' || c == u'.'; });
+    std::string number = roundedDigits(std::fabs(value), firstDecimals);
+    const bool zero
+        = std::all_of(number.cbegin(), number.cend(), [](char c) { return c == '0' || c == '.'; });
     if (zero && parts.size() > 2 && !parts.at(2).isEmpty()) {
         section = 2;
         writeSign = false;
@@ -179,29 +194,34 @@ QString formatNumberMask(const QString &mask, double value)
         return l.prefix + l.suffix;
     if (l.maxDec != firstDecimals)
         number = roundedDigits(std::fabs(value), l.maxDec);
-    const qsizetype point = number.indexOf(u'.');
-    QString intPart = point < 0 ? number : number.left(point);
-    QString fracPart = point < 0 ? QString() : number.mid(point + 1);
-    while (fracPart.size() > l.minDec && fracPart.endsWith(u'0'))
-        fracPart.chop(1);
-    if (intPart == QLatin1String("0") && l.minInt == 0)
+    const size_t point = number.find('.');
+    std::string intPart = point == std::string::npos ? number : number.substr(0, point);
+    std::string fracPart = point == std::string::npos ? std::string() : number.substr(point + 1);
+    while (fracPart.size() > size_t(l.minDec) && fracPart.back() == '0')
+        fracPart.pop_back();
+    if (intPart == "0" && l.minInt == 0)
         intPart.clear();
-    while (intPart.size() < l.minInt)
-        intPart.prepend(u'0');
+    if (intPart.size() < size_t(l.minInt))
+        intPart.insert(0, size_t(l.minInt) - intPart.size(), '0');
     if (l.thousands) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, u',');
+        for (ptrdiff_t i = ptrdiff_t(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(size_t(i), 1, ',');
     }
-    QString body = intPart;
-    if (!fracPart.isEmpty())
-        body += u'.' + fracPart;
-    if (body.isEmpty())
-        body = QStringLiteral("0");
-    bool allZero = true;
-    for (const QChar c : body)
-        if (c.isDigit() && c != u'0')
-            allZero = false;
+    std::string body = intPart;
+    if (!fracPart.empty()) {
+        body += '.';
+        body += fracPart;
+    }
+    if (body.empty())
+        body.push_back('0');
+    const bool allZero
+        = std::none_of(body.cbegin(), body.cend(), [](char c) { return c >= '1' && c <= '9'; });
     if (writeSign && !allZero)
-        body.prepend(u'-');
-    return l.prefix + body + l.suffix;
+        body.insert(body.begin(), '-');
+    QString out;
+    out.reserve(l.prefix.size() + qsizetype(body.size()) + l.suffix.size());
+    out += l.prefix;
+    out += QLatin1String(body.data(), qsizetype(body.size()));
+    out += l.suffix;
+    return out;
 }
