@@ -173,7 +173,8 @@ private:
     PrintPosition positionOf(int row) const;
     void moveTo(const PrintPosition &p);
     CellContent content(const PrintPosition &p, int column);
-    int rowHeight(const PrintPosition &p, const std::vector<int> &widths);
+    int rowHeight(
+        const PrintPosition &p, const std::vector<int> &widths, std::vector<QString> &texts);
     void accumulate();
 
     // Painting one sheet of the layout; false when the run was stopped on it.
@@ -199,6 +200,7 @@ private:
     QPointer<Query> m_data;
     QList<TGridColumn *> m_columns;
     std::vector<int> m_fields; // each printed column's field, looked up once a run
+    std::vector<QString> m_recordTexts; // record by record, as laid out
     std::vector<qint64> m_footerValues;
     Metrics m_metrics;
     TPrintMacroValues m_macros;
@@ -473,8 +475,10 @@ CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
     CellContent out;
     if (p.kind == PrintPosition::Record) {
         TCellParams params;
-        column->fillCellParams(params, m_fields.at(size_t(c)), true);
-        out.text = params.text;
+        const size_t kept = size_t(p.index) * size_t(m_columns.size()) + size_t(c);
+        const bool known = kept < m_recordTexts.size();
+        column->fillCellParams(params, m_fields.at(size_t(c)), !known);
+        out.text = known ? m_recordTexts[kept] : params.text;
         out.font = printFont(params.font);
         out.alignment = params.alignment;
         out.background = colored ? params.background : QColor(Qt::white);
@@ -499,12 +503,15 @@ CellContent TGridPrinter::Run::content(const PrintPosition &p, int c)
     return out;
 }
 
-int TGridPrinter::Run::rowHeight(const PrintPosition &p, const std::vector<int> &widths)
+int TGridPrinter::Run::rowHeight(
+    const PrintPosition &p, const std::vector<int> &widths, std::vector<QString> &texts)
 {
     moveTo(p);
     int h = m_metrics.defaultRowHeight;
     for (int c = 0; c < int(m_columns.size()); ++c) {
         const CellContent cell = content(p, c);
+        if (p.kind == PrintPosition::Record)
+            texts.push_back(cell.text);
         const int width = widths[size_t(c)] - 2 * m_metrics.padX;
         h = qMax(h, textHeight(cell.font, cell.text, width, m_metrics.wrap) + 2 * m_metrics.padY);
     }
@@ -519,14 +526,19 @@ void TGridPrinter::Run::accumulate()
 std::vector<int> TGridPrinter::Run::rowHeights(const std::vector<int> &widths)
 {
     // The footer rows follow every record: their totals are complete when measured.
+    // The record texts read for the heights are the texts drawn: they are kept, so
+    // that the sheets do not read and format every cell a second time.
     std::vector<int> heights;
+    std::vector<QString> texts;
+    texts.reserve(size_t(m_data->recordCount()) * size_t(m_columns.size()));
     const int rows = m_data->recordCount() + m_grid->footerRowCount();
     for (int row = 0; row < rows; ++row) {
         const PrintPosition p = positionOf(row);
-        heights.push_back(rowHeight(p, widths));
+        heights.push_back(rowHeight(p, widths, texts));
         if (p.kind == PrintPosition::Record)
             accumulate();
     }
+    m_recordTexts = std::move(texts);
     return heights;
 }
 
