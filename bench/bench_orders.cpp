@@ -4,7 +4,8 @@
 //    SQLite C API, encoding the same BIFF records and writing them (the floor's bytes
 //    are checked to be the file's bytes, so both sides do the same work);
 //  - the preview of 10,000 lines until every sheet is laid out, against drawing the
-//    same cell texts and lines into QPicture sheets;
+//    same cell texts and lines into QPicture sheets, in the same font at the same
+//    resolution;
 //  - posting 1,000 orders through "订阅" with the window shown, against the C API
 //    inserting the same rows, each committed;
 //  - "清空" of 1,000 lines, against the C API deleting the same rows in one
@@ -44,8 +45,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -194,12 +197,43 @@ void exportFloor(sqlite3 *db, const QString &path)
     file.write(out);
 }
 
-// --- the preview floor: the same texts and lines drawn into QPicture sheets.
-int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font)
+// --- the preview floor: the same texts and lines drawn into QPicture sheets, in the
+// grid's font at the resolution of the preview's sheets (a font shapes at the pixel
+// size it has on the sheet), with the cells scaled from screen pixels as the sheets'.
+class FloorSheet : public QPicture
 {
-    const int widths[] = { 66, 250, 50, 130, 60 };
-    const int rowH = 18;
-    std::vector<QPicture> sheets;
+public:
+    explicit FloorSheet(int dpi)
+        : m_dpi(dpi)
+    {
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        default:
+            return QPicture::metric(m);
+        }
+    }
+
+private:
+    int m_dpi;
+};
+
+int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font, int dpi, int screenDpi)
+{
+    const double scale = double(dpi) / double(screenDpi);
+    const auto scaled = [&](int screen) { return int(std::lround(screen * scale)); };
+    const int widths[] = { scaled(66), scaled(250), scaled(50), scaled(130), scaled(60) };
+    const int rowH = scaled(18);
+    const int padX = scaled(2), padY = scaled(1);
+    std::vector<std::unique_ptr<FloorSheet>> sheets;
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "select code, name, copies, period, amount from t", -1, &st, nullptr);
     std::unique_ptr<QPainter> painter;
@@ -208,8 +242,8 @@ int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font)
         if (row == rowsPerSheet) {
             if (painter)
                 painter->end();
-            sheets.emplace_back();
-            painter = std::make_unique<QPainter>(&sheets.back());
+            sheets.push_back(std::make_unique<FloorSheet>(dpi));
+            painter = std::make_unique<QPainter>(sheets.back().get());
             painter->setFont(font);
             row = 0;
         }
@@ -223,7 +257,8 @@ int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font)
                 text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                     sqlite3_column_bytes(st, c));
             const QRect cell(x, y, widths[c], rowH);
-            painter->drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter, text);
+            painter->drawText(
+                cell.adjusted(padX, padY, -padX, -padY), Qt::AlignLeft | Qt::AlignVCenter, text);
             painter->drawLine(cell.topRight(), cell.bottomRight());
             painter->drawLine(cell.bottomLeft(), cell.bottomRight());
             x += widths[c];
@@ -325,7 +360,10 @@ int main(int argc, char *argv[])
             }));
             sheets = preview->RecordedPageCount();
             const int perSheet = (PreviewLines + sheets - 1) / qMax(1, sheets);
-            b.push_back(seconds([&] { previewFloor(c->handle(), perSheet, grid.font()); }));
+            b.push_back(seconds([&] {
+                previewFloor(c->handle(), perSheet, grid.font(),
+                    qMin(preview->ResolutionX(), preview->ResolutionY()), grid.logicalDpiY());
+            }));
             settle();
         }
         char what[128];
