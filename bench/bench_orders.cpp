@@ -29,6 +29,7 @@
 #include "grid/print/GridPrinter.h"
 #include "grid/print/PreviewForm.h"
 #include "grid/print/PrinterPreview.h"
+#include "grid/print/SheetPicture.h"
 #include "platform/DialogService.h"
 #include "tools/DbTool.h"
 
@@ -197,43 +198,19 @@ void exportFloor(sqlite3 *db, const QString &path)
     file.write(out);
 }
 
-// --- the preview floor: the same texts and lines drawn into QPicture sheets, in the
-// grid's font at the resolution of the preview's sheets (a font shapes at the pixel
-// size it has on the sheet), with the cells scaled from screen pixels as the sheets'.
-class FloorSheet : public QPicture
+// --- the preview floor: the same texts and lines drawn into sheets like the preview's
+// (its resolution and printable area; a font shapes at the pixel size it has on the
+// sheet), in the grid's font, with the cells scaled from screen pixels as the sheets'.
+int previewFloor(
+    sqlite3 *db, int rowsPerSheet, const QFont &font, const TPrinterPreview &paper, int screenDpi)
 {
-public:
-    explicit FloorSheet(int dpi)
-        : m_dpi(dpi)
-    {
-    }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        default:
-            return QPicture::metric(m);
-        }
-    }
-
-private:
-    int m_dpi;
-};
-
-int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font, int dpi, int screenDpi)
-{
+    const int dpi = qMin(paper.ResolutionX(), paper.ResolutionY());
     const double scale = double(dpi) / double(screenDpi);
     const auto scaled = [&](int screen) { return int(std::lround(screen * scale)); };
     const int widths[] = { scaled(66), scaled(250), scaled(50), scaled(130), scaled(60) };
     const int rowH = scaled(18);
     const int padX = scaled(2), padY = scaled(1);
-    std::vector<std::unique_ptr<FloorSheet>> sheets;
+    std::vector<std::unique_ptr<TSheetPicture>> sheets;
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "select code, name, copies, period, amount from t", -1, &st, nullptr);
     std::unique_ptr<QPainter> painter;
@@ -242,7 +219,8 @@ int previewFloor(sqlite3 *db, int rowsPerSheet, const QFont &font, int dpi, int 
         if (row == rowsPerSheet) {
             if (painter)
                 painter->end();
-            sheets.push_back(std::make_unique<FloorSheet>(dpi));
+            sheets.push_back(std::make_unique<TSheetPicture>(dpi, paper.PrintableWidth(),
+                paper.PrintableHeight(), paper.PrintableWidthMM(), paper.PrintableHeightMM()));
             painter = std::make_unique<QPainter>(sheets.back().get());
             painter->setFont(font);
             row = 0;
@@ -361,8 +339,7 @@ int main(int argc, char *argv[])
             sheets = preview->RecordedPageCount();
             const int perSheet = (PreviewLines + sheets - 1) / qMax(1, sheets);
             b.push_back(seconds([&] {
-                previewFloor(c->handle(), perSheet, grid.font(),
-                    qMin(preview->ResolutionX(), preview->ResolutionY()), grid.logicalDpiY());
+                previewFloor(c->handle(), perSheet, grid.font(), *preview, grid.logicalDpiY());
             }));
             settle();
         }

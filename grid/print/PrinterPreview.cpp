@@ -1,6 +1,7 @@
 #include "grid/print/PrinterPreview.h"
 
 #include "grid/print/GridPrinter.h"
+#include "grid/print/SheetPicture.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -19,48 +20,11 @@ constexpr double kA4PrintableHeightMM = 285;
 
 TPreviewView::~TPreviewView() = default;
 
-// One recorded sheet. It reports the printer's resolution and printable area, so
-// that fonts chosen on it measure as they will on paper.
-class TPrinterPreview::Sheet : public QPicture
+// One recorded sheet of the preview.
+class TPrinterPreview::Sheet : public TSheetPicture
 {
 public:
-    Sheet(int dpi, int width, int height, double widthMM, double heightMM)
-        : m_dpi(dpi)
-        , m_width(width)
-        , m_height(height)
-        , m_widthMM(widthMM)
-        , m_heightMM(heightMM)
-    {
-    }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth:
-            return m_width;
-        case PdmHeight:
-            return m_height;
-        case PdmWidthMM:
-            return qRound(m_widthMM);
-        case PdmHeightMM:
-            return qRound(m_heightMM);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return m_dpi;
-        default:
-            return QPicture::metric(m);
-        }
-    }
-
-private:
-    int m_dpi;
-    int m_width;
-    int m_height;
-    double m_widthMM;
-    double m_heightMM;
+    using TSheetPicture::TSheetPicture;
 };
 
 TPrinterPreview::TPrinterPreview()
