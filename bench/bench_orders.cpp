@@ -392,8 +392,8 @@ int main(int argc, char *argv[])
         };
         for (int i = 0; i < PostRounds; ++i) {
             b.push_back(floorInserts(0));
-            // The same with a millisecond of work between the commits, about what the
-            // window does for each order: on a disk with a write cache in a virtual
+            // The same with a millisecond of work between the commits, more than the
+            // window now does for an order: on a disk with a write cache in a virtual
             // machine the syncs then take longer, and the floor with them.
             busyFloor.push_back(floorInserts(0.001));
             DbTool::execute(path, QStringLiteral("delete from tOrder"));

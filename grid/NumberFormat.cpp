@@ -1,6 +1,5 @@
 #include "grid/NumberFormat.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -142,10 +141,6 @@ std::string roundedDigits(double magnitude, int decimals)
     }
     return out;
 }
-
-} // namespace
-
-namespace {
 
 // A column formats every cell with the same mask: it is split and read once.
 struct ParsedMask

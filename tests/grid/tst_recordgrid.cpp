@@ -48,6 +48,13 @@ struct GridFixture
     }
     QString cell(int row, int col) const { return grid.model()->index(row, col).data().toString(); }
     int viewRow() const { return grid.view()->selectionModel()->currentIndex().row(); }
+    // Appends and posts a line with this code, as the order list takes a new line.
+    void appendLine(const QString &code)
+    {
+        q->append();
+        q->fieldByName("code").setAsString(code);
+        q->post();
+    }
 };
 
 // What the window shows of a widget, as last painted (grab() would paint afresh).
@@ -187,9 +194,7 @@ void TestRecordGrid::currentRowFollowsBothWays()
     fx.q->deleteRecord();
     QCOMPARE(fx.grid.model()->rowCount(), 4);
     QCOMPARE(fx.viewRow(), fx.q->recNo());
-    fx.q->append();
-    fx.q->fieldByName("code").setAsString("F6");
-    fx.q->post();
+    fx.appendLine("F6");
     QCOMPARE(fx.grid.model()->rowCount(), 5);
     QCOMPARE(fx.viewRow(), 4);
     QCOMPARE(fx.cell(4, 0), QStringLiteral("F6"));
@@ -245,9 +250,7 @@ void TestRecordGrid::manyMissedChangesEndInOneReset()
         fx.q->post();
     }
     fx.q->setRecNo(1);
-    fx.q->append();
-    fx.q->fieldByName("code").setAsString(QStringLiteral("NEW"));
-    fx.q->post();
+    fx.appendLine(QStringLiteral("NEW"));
     fx.q->enableControls();
     // Too many to follow one by one: the view reads everything again, once.
     QCOMPARE(resets.count(), 1);
@@ -267,9 +270,7 @@ void TestRecordGrid::nestedSuspensionResumesOnce()
 
     fx.q->disableControls();
     fx.q->disableControls();
-    fx.q->append();
-    fx.q->fieldByName("code").setAsString(QStringLiteral("A1"));
-    fx.q->post();
+    fx.appendLine(QStringLiteral("A1"));
     fx.q->enableControls();
     QCOMPARE(inserted.count(), 0); // still suspended by the outer call
     fx.q->append();
@@ -360,9 +361,7 @@ void TestRecordGrid::rowsAddedBelowRepaintNothingShown()
     for (int i = 0; i < 3; ++i) {
         // As the order list takes a new line: suspended, appended, back to the first.
         fx.q->disableControls();
-        fx.q->append();
-        fx.q->fieldByName("code").setAsString(QStringLiteral("NEW%1").arg(i));
-        fx.q->post();
+        fx.appendLine(QStringLiteral("NEW%1").arg(i));
         fx.q->first();
         fx.q->enableControls();
         QCoreApplication::processEvents();
